@@ -1,0 +1,30 @@
+#include "app/AppTexts.h"
+
+namespace app {
+
+std::string applicationTitle(std::string_view executablePath)
+{
+    std::string_view name = executablePath;
+    if (auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (auto dot = name.find('.'); dot != std::string_view::npos)
+        name = name.substr(0, dot);
+    std::string title(name);
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        char& c = title[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return title;
+}
+
+std::string errorBoxText(std::string_view message)
+{
+    std::string text(message);
+    // Compared as unsigned bytes: 8-bit characters above 127 also sort above ".".
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+        text += '.';
+    return text;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// Texts of the application shell that follow fixed rules.
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The executable's file name without its directory, cut at its first ".", with every
+// character after the first in lower case ("/usr/bin/VORNIC.bin" -> "Vornic").
+std::string applicationTitle(std::string_view executablePath);
+
+// The error box's text: the message, with a full stop when its last character sorts above ".".
+std::string errorBoxText(std::string_view message);
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// The one boundary between Qt and our handlers. Qt enters our code through UI signals, socket
+// notifications and posted requests; each goes through runGuarded, so no exception ever crosses
+// a Qt frame (that is undefined behaviour in Qt). What escapes a handler goes to the error box.
+#include <QObject>
+
+#include <functional>
+#include <utility>
+
+namespace app {
+
+// Runs fn; an exception escaping it is shown in the default error box, and the program runs on.
+void runGuarded(const std::function<void()>& fn) noexcept;
+
+// connect() whose slot runs guarded.
+template <typename Sender, typename Signal, typename Slot>
+QMetaObject::Connection guardedConnect(Sender* sender, Signal signal, const QObject* context, Slot slot)
+{
+    return QObject::connect(sender, signal, context, [slot = std::move(slot)](auto&&... args) {
+        runGuarded([&] { slot(std::forward<decltype(args)>(args)...); });
+    });
+}
+
+// Runs fn later on the event loop, after the current handler has returned, in the order posted;
+// dropped if context is destroyed first.
+void post(QObject* context, std::function<void()> fn);
+
+}  // namespace app

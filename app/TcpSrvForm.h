@@ -1,0 +1,124 @@
+#pragma once
+// The main window: every control and component of the program, and the handlers that connect
+// user actions and socket notifications to each subsystem. Construction, wiring and lifecycle
+// live in TcpSrvForm.cpp; each subsystem defines its own handlers in its own folder.
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TNMUDP;
+class TTcpSrvClient;
+class TWSocket;
+class TWSocketClient;
+class TWSocketServer;
+class Exception;
+namespace panes {
+class LogPane;
+}
+
+class TTcpSrvForm : public QWidget {
+public:
+    explicit TTcpSrvForm(QWidget* parent = nullptr);
+    ~TTcpSrvForm() override;
+
+    // Controls, under the names of the layout.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QFrame* ToolPanel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLineEdit* txtPort = nullptr;
+    QCheckBox* chkListen = nullptr;
+    panes::LogPane* DisplayMemo = nullptr;
+    QLineEdit* txtIPC1 = nullptr;
+    QLineEdit* txtPortC1 = nullptr;
+    QLineEdit* txtSend1 = nullptr;
+    panes::LogPane* mClient1 = nullptr;
+    QCheckBox* chkC1 = nullptr;
+    QLineEdit* txtIPC2 = nullptr;
+    QLineEdit* txtPortC2 = nullptr;
+    QLineEdit* txtSend2 = nullptr;
+    panes::LogPane* mClient2 = nullptr;
+    QCheckBox* chkC2 = nullptr;
+    QLineEdit* txtUDPIP = nullptr;
+    QLineEdit* txtUDPport = nullptr;
+    QLineEdit* txtUDPportC = nullptr;
+    QPushButton* Button3 = nullptr;
+    QLineEdit* udpsend = nullptr;
+    QPushButton* btSend = nullptr;
+    panes::LogPane* mUDP = nullptr;
+
+    // Components.
+    TWSocketServer* WSocketServer1 = nullptr;
+    TWSocket* sC1 = nullptr;
+    TWSocket* sC2 = nullptr;
+    TNMUDP* NMUDP = nullptr;
+
+    std::string SettingsFileName;
+    bool FirstShowDone = false;
+
+    // The bounded append of every pane but mUDP.
+    void AppendPaneLine(std::string_view text, panes::LogPane* pane);
+
+    // Lifecycle (app/TcpSrvForm.cpp).
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    // The server (server/).
+    void chkListenClick();
+    void WSocketServer1ClientConnect(TWSocketServer& sender, TWSocketClient& client, int error);
+    void WSocketServer1ClientDisconnect(TWSocketServer& sender, TWSocketClient& client, int error);
+    void WSocketServer1BgException(TWSocketServer& sender, const Exception& e, bool& canClose);
+    void SessionBgException(TWSocketClient& sender, const Exception& e, bool& canClose);
+    void SessionDataAvailable(TWSocketClient& sender, int error);
+    void ExecuteSessionCommand(TTcpSrvClient& client);
+
+    // The clients (clients/).
+    void chkC1Click();
+    void txtSend1KeyPress(char& key);
+    void sC1SessionConnected(TWSocket& sender, std::uint16_t error);
+    void sC1DataAvailable(TWSocket& sender, std::uint16_t error);
+    void sC1SessionClosed(TWSocket& sender, std::uint16_t error);
+    void sC1Error(TWSocket& sender);
+    void chkC2Click();
+    void txtSend2KeyPress(char& key);
+    void sC2SessionConnected(TWSocket& sender, std::uint16_t error);
+    void sC2DataAvailable(TWSocket& sender, std::uint16_t error);
+    void sC2SessionClosed(TWSocket& sender, std::uint16_t error);
+    void sC2Error(TWSocket& sender);
+
+    // The UDP endpoint (udp/).
+    void Button3Click();
+    void btSendClick();
+    void NMUDPDataReceived(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void wireHandlers();
+    void markDestroying();
+};

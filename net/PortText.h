@@ -1,0 +1,29 @@
+#pragma once
+// How the TCP components read the texts of their Proto, Port and Addr settings.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace net {
+
+// Leading and trailing blanks and control characters (every byte up to 32) removed.
+std::string trimSetting(std::string_view text);
+
+// A TCP port text, already trimmed.
+struct TcpPortText {
+    enum class Kind {
+        Empty,        // nothing given
+        TooLong,      // 32 characters or more
+        Number,       // starts with a digit: the leading run of digits, modulo 65536
+        ServiceName,  // anything else: to be looked up in the services database
+    };
+    Kind kind = Kind::Empty;
+    std::uint16_t port = 0;  // for Number
+};
+TcpPortText classifyTcpPort(std::string_view trimmed);
+
+// Four decimal numbers separated by dots, each at most 255: the address, in host byte order.
+std::optional<std::uint32_t> parseDottedQuad(std::string_view text);
+
+}  // namespace net

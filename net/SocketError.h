@@ -1,0 +1,55 @@
+#pragma once
+// Socket error codes. The program speaks the classic socket error numbers (10035 for
+// "would block", 10048 for "address in use"...), because its messages print them; the
+// system's errno values are translated into them where each system call is made.
+#include <string>
+#include <string_view>
+
+namespace net {
+
+enum SocketErrorCode : int {
+    kNoError = 0,
+    kInterrupted = 10004,
+    kBadFile = 10009,
+    kAccessDenied = 10013,
+    kBadAddress = 10014,
+    kInvalidArgument = 10022,
+    kTooManyOpenFiles = 10024,
+    kWouldBlock = 10035,
+    kInProgress = 10036,
+    kAlreadyInProgress = 10037,
+    kNotSocket = 10038,
+    kMessageTooLong = 10040,
+    kAddressInUse = 10048,
+    kAddressNotAvailable = 10049,
+    kNetworkUnreachable = 10051,
+    kConnectionAborted = 10053,
+    kConnectionReset = 10054,
+    kNoBufferSpace = 10055,
+    kNotConnected = 10057,
+    kTimedOut = 10060,
+    kConnectionRefused = 10061,
+    kHostUnreachable = 10065,
+    kHostNotFound = 11001,
+    kTryAgain = 11002,
+    kNoRecovery = 11003,
+    kNoData = 11004,
+};
+
+// The code for a system errno value; an errno with no counterpart is returned unchanged,
+// which reads as "Not a WinSock error".
+int socketErrorFromErrno(int errnoValue);
+
+// The code for a getaddrinfo() result.
+int socketErrorFromLookup(int gaiResult, int errnoValue);
+
+// "Address already in use" for 10048, ...; "Not a WinSock error" for an unknown code.
+std::string socketErrorDescription(int code);
+
+// "Error <code> in function <operation>" CR LF "<description>".
+std::string socketErrorMessage(int code, std::string_view operation);
+
+// Codes that mean the connection is gone: invalid socket, aborted, reset, not connected.
+bool isBrokenConnection(int code);
+
+}  // namespace net

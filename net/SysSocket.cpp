@@ -1,0 +1,203 @@
+#include "net/SysSocket.h"
+
+#include "net/SocketError.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace net {
+namespace {
+
+int lastError() { return socketErrorFromErrno(errno); }
+
+sockaddr_in toSockaddr(Ipv4Endpoint endpoint)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(endpoint.port);
+    sa.sin_addr.s_addr = htonl(endpoint.address);
+    return sa;
+}
+
+Ipv4Endpoint fromSockaddr(const sockaddr_in& sa)
+{
+    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+}
+
+int setIntOption(int fd, int level, int name, int value)
+{
+    return ::setsockopt(fd, level, name, &value, sizeof value) == 0 ? 0 : lastError();
+}
+
+SysResult countOrError(ssize_t n)
+{
+    if (n < 0)
+        return {-1, lastError()};
+    return {n, 0};
+}
+
+}  // namespace
+
+SysResult openSocket(SocketKind kind)
+{
+    const int type = (kind == SocketKind::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC;
+    const int fd = ::socket(AF_INET, type, 0);
+    if (fd < 0)
+        return {-1, lastError()};
+    return {fd, 0};
+}
+
+int closeSocket(int fd)
+{
+    // Linux releases the descriptor even when close() reports EINTR, so it is never retried.
+    return ::close(fd) == 0 || errno == EINTR ? 0 : lastError();
+}
+
+int shutdownSending(int fd)
+{
+    return ::shutdown(fd, SHUT_WR) == 0 ? 0 : lastError();
+}
+
+int setReuseAddress(int fd, bool on) { return setIntOption(fd, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0); }
+int setKeepAlive(int fd, bool on) { return setIntOption(fd, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
+int setReceiveBuffer(int fd, int bytes) { return setIntOption(fd, SOL_SOCKET, SO_RCVBUF, bytes); }
+
+int setLinger(int fd, bool on, int seconds)
+{
+    linger l{};
+    l.l_onoff = on ? 1 : 0;
+    l.l_linger = seconds;
+    return ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0 ? 0 : lastError();
+}
+
+int bindTo(int fd, Ipv4Endpoint local)
+{
+    const sockaddr_in sa = toSockaddr(local);
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : lastError();
+}
+
+int listenOn(int fd, int backlog)
+{
+    return ::listen(fd, backlog) == 0 ? 0 : lastError();
+}
+
+AcceptResult acceptOne(int listeningFd)
+{
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    const int fd = ::accept4(listeningFd, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return {-1, lastError(), {}};
+    return {fd, 0, fromSockaddr(sa)};
+}
+
+int startConnect(int fd, Ipv4Endpoint remote)
+{
+    const sockaddr_in sa = toSockaddr(remote);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+        return 0;
+    return lastError();
+}
+
+int pendingError(int fd)
+{
+    int value = 0;
+    socklen_t len = sizeof value;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &value, &len) != 0)
+        return lastError();
+    return socketErrorFromErrno(value);
+}
+
+SysResult receiveSome(int fd, void* buffer, std::size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::recv(fd, buffer, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return countOrError(n);
+}
+
+SysResult sendSome(int fd, const void* data, std::size_t size)
+{
+    ssize_t n;
+    do {
+        // MSG_NOSIGNAL: a write to a reset connection must report an error, not kill the program.
+        n = ::send(fd, data, size, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return countOrError(n);
+}
+
+SysResult readableCount(int fd)
+{
+    int count = 0;
+    if (::ioctl(fd, FIONREAD, &count) != 0)
+        return {-1, lastError()};
+    return {count, 0};
+}
+
+DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size)
+{
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ssize_t n;
+    do {
+        n = ::recvfrom(fd, buffer, size, 0, reinterpret_cast<sockaddr*>(&sa), &len);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return {-1, lastError(), {}};
+    return {n, 0, fromSockaddr(sa)};
+}
+
+SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to)
+{
+    const sockaddr_in sa = toSockaddr(to);
+    ssize_t n;
+    do {
+        n = ::sendto(fd, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+    } while (n < 0 && errno == EINTR);
+    return countOrError(n);
+}
+
+SysResult peekDatagramSize(int fd)
+{
+    char probe;
+    ssize_t n;
+    do {
+        // MSG_TRUNC makes recv report the datagram's full length while copying one byte.
+        n = ::recv(fd, &probe, 1, MSG_PEEK | MSG_TRUNC);
+    } while (n < 0 && errno == EINTR);
+    return countOrError(n);
+}
+
+SysResult localPort(int fd)
+{
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return {-1, lastError()};
+    return {ntohs(sa.sin_port), 0};
+}
+
+void formatIpv4(std::uint32_t a, char (&out)[16])
+{
+    std::snprintf(out, sizeof out, "%u.%u.%u.%u", (a >> 24) & 0xFFu, (a >> 16) & 0xFFu, (a >> 8) & 0xFFu, a & 0xFFu);
+}
+
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,76 @@
+#pragma once
+// One system call, one small function. Each returns the result together with the error
+// already translated into our socket error code (net/SocketError.h), so callers never read
+// errno. Keeping every socket system call in this file means a port to another socket API
+// touches this file and its .cpp only.
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace net {
+
+// An IPv4 address in host byte order and a port.
+struct Ipv4Endpoint {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+// Result of a call that gives a count or a descriptor: value valid when error == 0.
+struct SysResult {
+    long long value = -1;
+    int error = 0;
+    bool ok() const { return error == 0; }
+};
+
+struct AcceptResult {
+    int fd = -1;
+    int error = 0;
+    Ipv4Endpoint peer;
+};
+
+struct DatagramResult {
+    long long count = -1;
+    int error = 0;
+    Ipv4Endpoint from;
+};
+
+enum class SocketKind { Stream, Datagram };
+
+// A non-blocking, close-on-exec IPv4 socket.
+SysResult openSocket(SocketKind kind);
+int closeSocket(int fd);
+int shutdownSending(int fd);
+
+int setReuseAddress(int fd, bool on);
+int setKeepAlive(int fd, bool on);
+int setLinger(int fd, bool on, int seconds);
+int setReceiveBuffer(int fd, int bytes);
+
+int bindTo(int fd, Ipv4Endpoint local);
+int listenOn(int fd, int backlog);
+AcceptResult acceptOne(int listeningFd);
+// 0 when connected at once, kInProgress while the attempt goes on, or the failure.
+int startConnect(int fd, Ipv4Endpoint remote);
+// The outcome of a finished non-blocking connect (SO_ERROR), 0 for success.
+int pendingError(int fd);
+
+SysResult receiveSome(int fd, void* buffer, std::size_t size);
+SysResult sendSome(int fd, const void* data, std::size_t size);
+// Bytes that a receive would return now (for a datagram socket: the next datagram's size).
+SysResult readableCount(int fd);
+
+DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size);
+SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to);
+// Size of the next waiting datagram without taking it; 0 for an empty one, error kWouldBlock
+// when none waits.
+SysResult peekDatagramSize(int fd);
+
+SysResult localPort(int fd);
+
+// "a.b.c.d" from a host-order address.
+void formatIpv4(std::uint32_t address, char (&out)[16]);
+
+// Raises the soft limit of open descriptors to the hard limit, so that thousands of sessions fit.
+void raiseOpenFileLimit();
+
+}  // namespace net

@@ -1,0 +1,308 @@
+#include "net/TWSocketClient.h"
+
+#include "app/CatchFailures.h"
+#include "net/SocketError.h"
+#include "net/TWSocketServer.h"
+
+#include <QSocketNotifier>
+
+namespace {
+
+// Bytes read per notification at most; what is left waits for the next one.
+constexpr std::size_t kMaxArrival = std::size_t{1} << 20;
+// While this much waits to be sent, the session stops reading: a peer that sends requests
+// but never reads the replies is slowed down instead of growing our memory.
+constexpr std::size_t kSendBacklogPause = std::size_t{4} << 20;
+
+void retire(std::unique_ptr<QSocketNotifier>& notifier)
+{
+    // The notifier may be the one whose signal is running now, so it goes later.
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier.release()->deleteLater();
+    }
+}
+
+}  // namespace
+
+TWSocketClient::TWSocketClient() = default;
+
+TWSocketClient::~TWSocketClient()
+{
+    destroying_ = true;
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    if (fd_ >= 0) {
+        net::shutdownSending(fd_);
+        net::closeSocket(fd_);
+    }
+}
+
+void TWSocketClient::accept(TWSocketServer* server, int fd, net::Ipv4Endpoint peer)
+{
+    server_ = server;
+    fd_ = fd;
+    net::setLinger(fd_, true, 0);
+    readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, this, [this] { onReadable(); });
+    writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, this, [this] { onWritable(); });
+    state_ = wsConnected;
+    char text[16];
+    net::formatIpv4(peer.address, text);
+    peerAddr_ = text;
+    peerPort_ = std::to_string(peer.port);
+    framer_.setLineEdit(LineEdit);
+}
+
+std::string TWSocketClient::ReceiveStr()
+{
+    if (!LineMode) {
+        std::string data = std::move(rawArrival_);
+        rawArrival_.clear();
+        return data;
+    }
+    std::string line = std::move(currentLine_);
+    currentLine_.clear();
+    return line;
+}
+
+void TWSocketClient::SendStr(std::string_view data)
+{
+    if (state_ != wsConnected)
+        throw ESocketException(net::socketErrorMessage(net::kNotConnected, "Send"));
+    if (data.empty())
+        return;
+    sendQueue_.append(data);
+    tryToSend();
+}
+
+void TWSocketClient::tryToSend()
+{
+    while (fd_ >= 0 && sendOffset_ < sendQueue_.size()) {
+        const net::SysResult r = net::sendSome(fd_, sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_);
+        if (r.ok()) {
+            sendOffset_ += static_cast<std::size_t>(r.value);
+            continue;
+        }
+        if (r.error == net::kWouldBlock) {
+            if (sendOffset_ > sendQueue_.size() / 2) {
+                sendQueue_.erase(0, sendOffset_);
+                sendOffset_ = 0;
+            }
+            setWriteWatch(true);
+            return;
+        }
+        sendQueue_.clear();
+        sendOffset_ = 0;
+        if (net::isBrokenConnection(r.error)) {
+            Close();
+            return;
+        }
+        throw ESocketException(net::socketErrorMessage(r.error, "TryToSend failed"));
+    }
+    sendQueue_.clear();
+    sendOffset_ = 0;
+    setWriteWatch(false);
+}
+
+void TWSocketClient::setWriteWatch(bool on)
+{
+    if (writeNotifier_)
+        writeNotifier_->setEnabled(on);
+    if (readNotifier_)
+        readNotifier_->setEnabled(!on || sendQueue_.size() - sendOffset_ < kSendBacklogPause);
+}
+
+void TWSocketClient::onWritable()
+{
+    if (destroying_ || state_ != wsConnected)
+        return;
+    runInBackground([this] { tryToSend(); });
+}
+
+void TWSocketClient::onReadable()
+{
+    if (destroying_ || state_ != wsConnected)
+        return;
+    runInBackground([this] {
+        bool closedByPeer = false;
+        readArrival(closedByPeer);
+        if (closedByPeer && state_ == wsConnected)
+            peerClosed();
+    });
+}
+
+void TWSocketClient::readArrival(bool& closedByPeer)
+{
+    char buffer[65536];
+    std::size_t total = 0;
+    bool overflow = false;
+    framer_.setLineEdit(LineEdit);
+    while (total < kMaxArrival) {
+        const net::SysResult r = net::receiveSome(fd_, buffer, sizeof buffer);
+        if (r.ok() && r.value == 0) {
+            closedByPeer = true;
+            break;
+        }
+        if (!r.ok()) {
+            // Would block: everything waiting has been read. Anything else: the connection is
+            // lost, which ends the session the same way as the peer's close.
+            closedByPeer = r.error != net::kWouldBlock;
+            break;
+        }
+        const std::string_view bytes(buffer, static_cast<std::size_t>(r.value));
+        total += bytes.size();
+        if (LineMode) {
+            if (!framer_.feed(bytes)) {
+                overflow = true;
+                break;
+            }
+        } else {
+            rawArrival_.append(bytes);
+        }
+    }
+    if (LineMode) {
+        deliverLines();
+    } else if (!rawArrival_.empty() && OnDataAvailable && !destroying_) {
+        OnDataAvailable(*this, 0);
+        rawArrival_.clear();
+    }
+    if (overflow && state_ == wsConnected) {
+        // Not a line anyone typed: the bytes go, rather than a megabyte of them into the log.
+        framer_.takeRest();
+        throw ESocketException("Line too long: more than " + std::to_string(framer_.limit()) +
+                               " bytes without CR LF; session aborted");
+    }
+}
+
+void TWSocketClient::deliverLines()
+{
+    // Each line is handed over, and its handler finishes, before the next is looked for; a
+    // handler that closes the session ends the loop (the close delivered the rest).
+    while (state_ == wsConnected && !destroying_) {
+        std::optional<std::string> line = framer_.nextLine();
+        if (!line)
+            break;
+        deliver(std::move(*line));
+    }
+}
+
+void TWSocketClient::deliver(std::string line)
+{
+    currentLine_ = std::move(line);
+    if (OnDataAvailable && !destroying_)
+        OnDataAvailable(*this, 0);
+    currentLine_.clear();
+}
+
+void TWSocketClient::peerClosed()
+{
+    // The final partial line is handled while still connected, then our side closes.
+    reportClosing();
+    if (state_ != wsClosed)
+        closeSocket(true);
+}
+
+void TWSocketClient::Close()
+{
+    if (state_ == wsClosed || fd_ < 0) {
+        state_ = wsClosed;
+        return;
+    }
+    closeSocket(true);
+    reportClosing();
+}
+
+void TWSocketClient::Abort()
+{
+    sendQueue_.clear();
+    sendOffset_ = 0;
+    if (state_ == wsClosed || fd_ < 0) {
+        state_ = wsClosed;
+        return;
+    }
+    if (state_ == wsConnected)
+        net::setLinger(fd_, false, 0);
+    closeSocket(false);
+    reportClosing();
+}
+
+void TWSocketClient::CloseDelayed()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { if (!destroying_) runInBackground([this] { Close(); }); }, Qt::QueuedConnection);
+}
+
+void TWSocketClient::PostTestException()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!destroying_)
+                runInBackground([] { throw ESocketException("Test exception in WSocket"); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TWSocketClient::closeSocket(bool withShutdown)
+{
+    retire(readNotifier_);
+    retire(writeNotifier_);
+    if (fd_ >= 0) {
+        if (withShutdown)
+            net::shutdownSending(fd_);
+        net::closeSocket(fd_);
+        fd_ = -1;
+    }
+    state_ = wsClosed;
+}
+
+void TWSocketClient::reportClosing()
+{
+    if (closingReported_ || destroying_)
+        return;
+    closingReported_ = true;
+    if (server_)
+        server_->postDisconnect(this);
+    if (!LineMode)
+        return;
+    std::string rest = framer_.takeRest();
+    if (rest.empty())
+        return;
+    if (ignoreFailures_ > 0) {
+        try {
+            deliver(std::move(rest));
+        } catch (...) {
+        }
+        return;
+    }
+    // On its own background-exception path, whoever asked for the close: a reply that can no
+    // longer be sent is this session's failure, not the caller's.
+    runInBackground([this, &rest] { deliver(std::move(rest)); });
+}
+
+void TWSocketClient::runInBackground(const std::function<void()>& work) noexcept
+{
+    auto handle = [this](const Exception& e) {
+        if (destroying_)
+            return;
+        bool canClose = true;
+        if (OnBgException) {
+            try {
+                OnBgException(*this, e, canClose);
+            } catch (...) {
+            }
+        }
+        if (canClose) {
+            ++ignoreFailures_;
+            try {
+                Abort();
+            } catch (...) {
+            }
+            --ignoreFailures_;
+        }
+    };
+    catchFailures(work, handle);
+}

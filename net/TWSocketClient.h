@@ -1,0 +1,89 @@
+#pragma once
+// One accepted connection of a TWSocketServer: a non-blocking stream socket driven by the Qt
+// event loop, with an optional line mode that frames what arrives into edited CR LF lines.
+#include "app/Exceptions.h"
+#include "net/SocketState.h"
+#include "net/SysSocket.h"
+#include "server/LineFramer.h"
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSocketNotifier;
+class TWSocketServer;
+
+class TWSocketClient : public QObject {
+public:
+    using TDataAvailable = std::function<void(TWSocketClient& sender, int error)>;
+    using TBgExceptionEvent = std::function<void(TWSocketClient& sender, const Exception& e, bool& canClose)>;
+
+    TWSocketClient();
+    ~TWSocketClient() override;
+
+    TSocketState State() const { return state_; }
+    const std::string& PeerAddr() const { return peerAddr_; }
+    const std::string& PeerPort() const { return peerPort_; }
+
+    std::string Banner;
+    bool LineMode = false;
+    bool LineEdit = false;
+    bool LineEcho = false;  // nothing received is ever sent back; kept for the setting's sake
+    TDataAvailable OnDataAvailable;
+    TBgExceptionEvent OnBgException;
+
+    // The line being delivered, inside OnDataAvailable; the line is consumed.
+    std::string ReceiveStr();
+
+    // Queues all bytes for sending, in order. Raises ESocketException unless connected.
+    void SendStr(std::string_view data);
+
+    // Shuts down the sending direction and closes at once (linger 0: the peer sees a reset).
+    void Close();
+    // Closes once the current notification has been handled.
+    void CloseDelayed();
+    // Drops what is not yet sent and closes without a shutdown.
+    void Abort();
+    // Raises "Test exception in WSocket" into the background-exception path, later.
+    void PostTestException();
+
+    // Set by the owner before destruction begins: from then on no handler is called.
+    void MarkDestroying() { destroying_ = true; }
+
+private:
+    friend class TWSocketServer;
+    void accept(TWSocketServer* server, int fd, net::Ipv4Endpoint peer);
+
+    void onReadable();
+    void onWritable();
+    void readArrival(bool& peerClosed);
+    void deliverLines();
+    void peerClosed();
+    void reportClosing();
+    void closeSocket(bool withShutdown);
+    void tryToSend();
+    void setWriteWatch(bool on);
+    void deliver(std::string line);
+    // The background-exception path: every failure while handling our own notifications.
+    void runInBackground(const std::function<void()>& work) noexcept;
+
+    TWSocketServer* server_ = nullptr;
+    int fd_ = -1;
+    TSocketState state_ = wsClosed;
+    std::string peerAddr_;
+    std::string peerPort_;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    server::LineFramer framer_;
+    std::string currentLine_;
+    std::string rawArrival_;  // with line mode off: what the last arrival read
+    std::string sendQueue_;
+    std::size_t sendOffset_ = 0;
+    bool closingReported_ = false;
+    int ignoreFailures_ = 0;  // inside an abort after a failure: further failures are dropped
+    bool destroying_ = false;
+};

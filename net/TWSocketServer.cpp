@@ -1,0 +1,248 @@
+#include "net/TWSocketServer.h"
+
+#include "app/CatchFailures.h"
+#include "net/PortText.h"
+#include "net/Resolve.h"
+#include "net/SocketError.h"
+#include "net/SysSocket.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int kListenQueue = 5;
+// Out of descriptors, a pending connection cannot be taken and keeps the socket readable;
+// accepting pauses this long instead of spinning.
+constexpr int kAcceptPauseMs = 100;
+
+std::string formatMessage(const char* format, const std::string& text, int code)
+{
+    std::string out;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            out += text;
+            ++p;
+        } else if (p[0] == '%' && p[1] == 'd') {
+            out += std::to_string(code);
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+TWSocketServer::TWSocketServer(QObject* parent) : QObject(parent) {}
+
+TWSocketServer::~TWSocketServer()
+{
+    MarkDestroying();
+    // Sessions close their connections as they go; nobody is told.
+    clients_.clear();
+    closeListeningSocket();
+}
+
+void TWSocketServer::MarkDestroying()
+{
+    destroying_ = true;
+    for (auto& client : clients_)
+        client->MarkDestroying();
+}
+
+void TWSocketServer::setSetting(std::string& setting, std::string_view value, const char* name)
+{
+    std::string trimmed = net::trimSetting(value);
+    if (trimmed == setting)
+        return;
+    if (state_ != wsClosed)
+        throw ESocketException(std::string("Cannot change ") + name + " if not closed");
+    setting = std::move(trimmed);
+}
+
+void TWSocketServer::SetProto(std::string_view value) { setSetting(proto_, value, "Proto"); }
+void TWSocketServer::SetPort(std::string_view value) { setSetting(port_, value, "Port"); }
+void TWSocketServer::SetAddr(std::string_view value) { setSetting(addr_, value, "Addr"); }
+
+std::uint16_t TWSocketServer::resolvePort() const
+{
+    const net::TcpPortText text = net::classifyTcpPort(port_);
+    switch (text.kind) {
+    case net::TcpPortText::Kind::Empty:
+        throw ESocketException(net::socketErrorMessage(net::kInvalidArgument, "listen: port not assigned"));
+    case net::TcpPortText::Kind::TooLong:
+        throw ESocketException("listen: WSocketResolvePort: Invalid Port.");
+    case net::TcpPortText::Kind::Number:
+        return text.port;
+    case net::TcpPortText::Kind::ServiceName:
+        break;
+    }
+    const net::PortLookup found = net::lookupTcpService(port_);
+    if (found.error != 0)
+        throw ESocketException(
+            "listen: " + formatMessage("WSocketResolvePort: Cannot convert port '%s', Error #%d", port_, found.error));
+    return found.port;
+}
+
+std::uint32_t TWSocketServer::resolveAddress() const
+{
+    if (addr_.empty())
+        throw ESocketException(net::socketErrorMessage(net::kInvalidArgument, "listen: address not assigned"));
+    if (auto address = net::parseDottedQuad(addr_))
+        return *address;
+    const net::HostLookup found = net::lookupHostIpv4(addr_);
+    if (found.error != 0)
+        throw ESocketException(
+            "listen: " + formatMessage("WSocketResolveHost: Cannot convert host address '%s', Error #%d", addr_, found.error));
+    return found.address;
+}
+
+void TWSocketServer::Listen()
+{
+    if (state_ != wsClosed)
+        throw ESocketException(net::socketErrorMessage(net::kInvalidArgument, "listen: socket is already listening"));
+    if (proto_ != "tcp")
+        throw ESocketException("listen: unsupported protocol '" + proto_ + "'");
+    const std::uint16_t port = resolvePort();
+    const std::uint32_t address = resolveAddress();
+
+    const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
+    if (!opened.ok())
+        throw ESocketException(net::socketErrorMessage(opened.error, "socket"));
+    const int fd = static_cast<int>(opened.value);
+    // Without address reuse, a port we stopped listening on stays taken for a minute; another
+    // listener on the port is still refused.
+    net::setReuseAddress(fd, true);
+    auto fail = [fd](int code, const char* operation) {
+        net::closeSocket(fd);
+        throw ESocketException(net::socketErrorMessage(code, operation));
+    };
+    if (int e = net::bindTo(fd, {address, port}))
+        fail(e, "Bind");
+    if (int e = net::listenOn(fd, kListenQueue))
+        fail(e, "Listen");
+
+    fd_ = fd;
+    const net::SysResult local = net::localPort(fd_);
+    listeningPort_ = local.ok() ? static_cast<std::uint16_t>(local.value) : port;
+    acceptNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, [this] { onAcceptable(); });
+    state_ = wsListening;
+}
+
+void TWSocketServer::Close()
+{
+    closeListeningSocket();
+    port_.clear();
+    addr_.clear();
+    proto_ = "tcp";
+}
+
+void TWSocketServer::closeListeningSocket()
+{
+    if (acceptNotifier_) {
+        acceptNotifier_->setEnabled(false);
+        acceptNotifier_.release()->deleteLater();
+    }
+    if (fd_ >= 0) {
+        net::closeSocket(fd_);
+        fd_ = -1;
+    }
+    state_ = wsClosed;
+    listeningPort_ = 0;
+}
+
+void TWSocketServer::onAcceptable()
+{
+    if (destroying_ || state_ != wsListening)
+        return;
+    // Everything in the queue is taken now; the queue is short (5), so this is short too.
+    for (int i = 0; i < 64 && state_ == wsListening; ++i) {
+        const net::AcceptResult accepted = net::acceptOne(fd_);
+        if (accepted.error == net::kWouldBlock)
+            return;
+        if (accepted.error != 0) {
+            if (accepted.error == net::kTooManyOpenFiles || accepted.error == net::kNoBufferSpace) {
+                acceptNotifier_->setEnabled(false);
+                QTimer::singleShot(kAcceptPauseMs, this, [this] {
+                    if (acceptNotifier_ && state_ == wsListening)
+                        acceptNotifier_->setEnabled(true);
+                });
+                return;
+            }
+            continue;  // an accept that carries an error is ignored
+        }
+        runInBackground([&] { acceptConnection(accepted.fd, accepted.peer); });
+    }
+}
+
+void TWSocketServer::acceptConnection(int fd, net::Ipv4Endpoint peer)
+{
+    std::unique_ptr<TWSocketClient> owned = ClientClass ? ClientClass() : std::make_unique<TWSocketClient>();
+    TWSocketClient* client = owned.get();
+    clients_.push_back(std::move(owned));
+    client->Banner = Banner;
+    client->accept(this, fd, peer);
+    if (MaxClients > 0 && ClientCount() > MaxClients) {
+        if (!BannerToBusy.empty())
+            client->SendStr(BannerToBusy + "\r\n");
+        client->Close();
+        return;
+    }
+    if (OnClientConnect)
+        OnClientConnect(*this, *client, 0);
+    const bool listed = std::any_of(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
+    if (listed && client->State() == wsConnected && !client->Banner.empty())
+        client->SendStr(client->Banner + "\r\n");
+}
+
+void TWSocketServer::postDisconnect(TWSocketClient* client)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, client] {
+            if (!destroying_)
+                runInBackground([this, client] { handleDisconnect(client); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TWSocketServer::handleDisconnect(TWSocketClient* client)
+{
+    auto it = std::find_if(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
+    if (it == clients_.end())
+        return;
+    // The session is freed whatever the handler does, and stays listed while it runs.
+    struct FreeAfterwards {
+        std::vector<std::unique_ptr<TWSocketClient>>& list;
+        TWSocketClient* client;
+        ~FreeAfterwards()
+        {
+            auto found = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == client; });
+            if (found != list.end())
+                list.erase(found);
+        }
+    } freeAfterwards{clients_, client};
+    if (OnClientDisconnect)
+        OnClientDisconnect(*this, *client, 0);
+}
+
+void TWSocketServer::runInBackground(const std::function<void()>& work) noexcept
+{
+    auto handle = [this](const Exception& e) {
+        if (destroying_)
+            return;
+        bool canClose = true;
+        if (OnBgException) {
+            try {
+                OnBgException(*this, e, canClose);
+            } catch (...) {
+            }
+        }
+        if (canClose)
+            closeListeningSocket();
+    };
+    catchFailures(work, handle);
+}

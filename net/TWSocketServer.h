@@ -1,0 +1,79 @@
+#pragma once
+// The listening TCP server: accepts any number of connections into session objects, greets
+// each with a banner and reports sessions' ends through posted disconnect notifications.
+#include "app/Exceptions.h"
+#include "net/SocketState.h"
+#include "net/TWSocketClient.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QSocketNotifier;
+
+class TWSocketServer : public QObject {
+public:
+    using TWSocketClientConnectEvent = std::function<void(TWSocketServer& sender, TWSocketClient& client, int error)>;
+    using TBgExceptionEvent = std::function<void(TWSocketServer& sender, const Exception& e, bool& canClose)>;
+    using TClientClass = std::function<std::unique_ptr<TWSocketClient>()>;
+
+    explicit TWSocketServer(QObject* parent = nullptr);
+    ~TWSocketServer() override;
+
+    // Trimmed of blanks and control characters; a different value is refused unless closed.
+    const std::string& Proto() const { return proto_; }
+    const std::string& Port() const { return port_; }
+    const std::string& Addr() const { return addr_; }
+    void SetProto(std::string_view value);
+    void SetPort(std::string_view value);
+    void SetAddr(std::string_view value);
+
+    std::string Banner;
+    std::string BannerToBusy;
+    int MaxClients = 0;  // 0: no limit
+    TClientClass ClientClass;
+    TWSocketClientConnectEvent OnClientConnect;
+    TWSocketClientConnectEvent OnClientDisconnect;
+    TBgExceptionEvent OnBgException;
+
+    TSocketState State() const { return state_; }
+    // The port actually listened on (useful when the text asked for 0).
+    std::uint16_t ListeningPort() const { return listeningPort_; }
+
+    // Resolves, binds and listens, synchronously. Raises ESocketException on failure.
+    void Listen();
+    // Stops listening; sessions stay open. Port and Addr become unassigned.
+    void Close();
+
+    int ClientCount() const { return static_cast<int>(clients_.size()); }
+    TWSocketClient* Client(int index) const { return clients_.at(static_cast<std::size_t>(index)).get(); }
+
+    // Set by the owner before destruction begins: from then on no handler is called.
+    void MarkDestroying();
+
+private:
+    friend class TWSocketClient;
+    void onAcceptable();
+    void acceptConnection(int fd, net::Ipv4Endpoint peer);
+    void postDisconnect(TWSocketClient* client);
+    void handleDisconnect(TWSocketClient* client);
+    void runInBackground(const std::function<void()>& work) noexcept;
+    void setSetting(std::string& setting, std::string_view value, const char* name);
+    std::uint16_t resolvePort() const;
+    std::uint32_t resolveAddress() const;
+    void closeListeningSocket();
+
+    std::string proto_ = "tcp";
+    std::string port_;
+    std::string addr_;
+    int fd_ = -1;
+    std::uint16_t listeningPort_ = 0;
+    TSocketState state_ = wsClosed;
+    std::unique_ptr<QSocketNotifier> acceptNotifier_;
+    std::vector<std::unique_ptr<TWSocketClient>> clients_;
+    bool destroying_ = false;
+};
