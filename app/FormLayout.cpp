@@ -1,1 +1,136 @@
-// being written
+// The window's controls, each at its place with its caption and hint.
+#include "app/TcpSrvForm.h"
+
+#include "panes/LogPane.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, QRect rect, const char* hint = nullptr)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(rect);
+    if (hint != nullptr)
+        widget->setToolTip(QString::fromLatin1(hint));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, QRect rect, const char* caption)
+{
+    auto* widget = place(new QLabel(QString::fromLatin1(caption), parent), name, rect);
+    // A label grows to its caption, as the font in use may be wider than the one it was drawn for.
+    widget->resize(std::max(rect.width(), widget->sizeHint().width()), rect.height());
+    return widget;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, QRect rect, const char* text, const char* hint)
+{
+    return place(new QLineEdit(QString::fromLatin1(text), parent), name, rect, hint);
+}
+
+QCheckBox* check(QWidget* parent, const char* name, QRect rect, const char* caption, const char* hint)
+{
+    return place(new QCheckBox(QString::fromLatin1(caption), parent), name, rect, hint);
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect rect, const char* caption, const char* hint)
+{
+    auto* widget = place(new QPushButton(QString::fromLatin1(caption), parent), name, rect, hint);
+    // Return in an edit field presses no button.
+    widget->setAutoDefault(false);
+    widget->setDefault(false);
+    return widget;
+}
+
+panes::LogPane* pane(QWidget* parent, const char* name, QRect rect, const char* hint)
+{
+    return place(new panes::LogPane(parent), name, rect, hint);
+}
+
+QGroupBox* group(QWidget* parent, const char* name, QRect rect, const char* caption)
+{
+    auto* box = place(new QGroupBox(QString::fromLatin1(caption), parent), name, rect);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+struct ClientControls {
+    QLabel** ipLabel;
+    QLabel** portLabel;
+    QLabel** sendLabel;
+    QLineEdit** ip;
+    QLineEdit** port;
+    QLineEdit** send;
+    panes::LogPane** log;
+    QCheckBox** connect;
+    const char* names[8];
+};
+
+void buildClientGroup(QGroupBox* box, const ClientControls& c)
+{
+    *c.ipLabel = label(box, c.names[0], {16, 24, 10, 13}, "IP");
+    *c.portLabel = label(box, c.names[1], {176, 24, 19, 13}, "Port");
+    *c.sendLabel = label(box, c.names[2], {8, 56, 25, 13}, "Send");
+    *c.ip = edit(box, c.names[3], {40, 24, 121, 21}, "localhost", "Enter the IP address of the server you want to connect to");
+    *c.port = edit(box, c.names[4], {216, 24, 65, 21}, "5000", "Enter the PORT number of the server you want to connect to");
+    *c.send = edit(box, c.names[5], {40, 48, 449, 21}, "", "Enter data and press return to send the data");
+    *c.log = pane(box, c.names[6], {40, 72, 449, 81}, "This window shows the information received from the server");
+    *c.connect = check(box, c.names[7], {312, 24, 97, 17}, "Connect", "Check to connect");
+}
+
+}  // namespace
+
+void TTcpSrvForm::buildLayout()
+{
+    PageControl1 = place(new QTabWidget(this), "PageControl1", {0, 0, 545, 568});
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName("TabSheet2");
+    PageControl1->addTab(TabSheet1, "TCP");
+    PageControl1->addTab(TabSheet2, "UDP");
+
+    ToolPanel = place(new QFrame(TabSheet1), "ToolPanel", {0, 0, 537, 201});
+    ToolPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ToolPanel->setLineWidth(1);
+    GroupBox1 = group(TabSheet1, "GroupBox1", {0, 201, 537, 161}, "Client 1");
+    GroupBox2 = group(TabSheet1, "GroupBox2", {0, 362, 537, 161}, "Client 2");
+
+    Label1 = label(ToolPanel, "Label1", {8, 16, 19, 13}, "Port");
+    txtPort = edit(ToolPanel, "txtPort", {40, 16, 121, 21}, "5000", "Enter PORT number of the server");
+    chkListen = check(ToolPanel, "chkListen", {176, 16, 97, 17}, "Listen", "Listen for clients");
+    DisplayMemo = pane(ToolPanel, "DisplayMemo", {1, 48, 535, 152},
+                       "This window shows the messages received from the clients");
+
+    buildClientGroup(GroupBox1, {&Label2, &Label3, &Label4, &txtIPC1, &txtPortC1, &txtSend1, &mClient1, &chkC1,
+                                 {"Label2", "Label3", "Label4", "txtIPC1", "txtPortC1", "txtSend1", "mClient1", "chkC1"}});
+    buildClientGroup(GroupBox2, {&Label5, &Label6, &Label7, &txtIPC2, &txtPortC2, &txtSend2, &mClient2, &chkC2,
+                                 {"Label5", "Label6", "Label7", "txtIPC2", "txtPortC2", "txtSend2", "mClient2", "chkC2"}});
+
+    Label8 = label(TabSheet2, "Label8", {8, 24, 50, 13}, "Remote IP");
+    Label9 = label(TabSheet2, "Label9", {248, 24, 59, 13}, "Remote Port");
+    Label11 = label(TabSheet2, "Label11", {256, 64, 48, 13}, "Local Port");
+    txtUDPIP = edit(TabSheet2, "txtUDPIP", {64, 24, 121, 21}, "192.168.0.3",
+                    "Enter the IP address of the board you want to connect to");
+    txtUDPport = edit(TabSheet2, "txtUDPport", {312, 24, 65, 21}, "5000", "Enter the PORT number of the board");
+    txtUDPportC = edit(TabSheet2, "txtUDPportC", {312, 64, 65, 21}, "5000", "Enter the local PORT number you want to use");
+    Button3 = button(TabSheet2, "Button3", {408, 24, 75, 57}, "Setup UDP", nullptr);
+    udpsend = edit(TabSheet2, "udpsend", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP");
+    btSend = button(TabSheet2, "btSend", {208, 112, 75, 25}, "Send", "Press to send text");
+    mUDP = pane(TabSheet2, "mUDP", {24, 160, 481, 353}, "Received UDP data");
+
+    // Tab moves through each container in the layout's order, starting at the tab strip.
+    QWidget* order[] = {PageControl1, DisplayMemo, txtPort,    chkListen, txtIPC1,    txtPortC1, txtSend1,
+                        mClient1,     chkC1,       txtIPC2,    txtPortC2, txtSend2,   mClient2,  chkC2,
+                        txtUDPIP,     txtUDPport,  btSend,     udpsend,   mUDP,       txtUDPportC, Button3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

@@ -1,1 +1,161 @@
-// being written
+#include "app/TcpSrvForm.h"
+
+#include "app/CatchFailures.h"
+#include "app/ErrorBox.h"
+#include "app/Guarded.h"
+#include "app/KeyPressHook.h"
+#include "net/TNMUDP.h"
+#include "net/TWSocket.h"
+#include "net/TWSocketServer.h"
+#include "panes/LogPane.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace {
+
+// "MS Sans Serif" at a character height of 11 pixels; where it does not exist, a sans-serif
+// face of the same height, preferring one with the narrow metrics the layout was drawn for.
+QFont windowFont()
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+TTcpSrvForm::TTcpSrvForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName("TcpSrvForm");
+    setWindowTitle("Vornic");
+    setFont(windowFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    setFixedSize(545, 568);
+    move(224, 106);
+
+    buildLayout();
+    WSocketServer1 = new TWSocketServer(this);
+    WSocketServer1->Banner = "Welcome to Vornic";
+    WSocketServer1->BannerToBusy = "Sorry, too many clients";
+    WSocketServer1->MaxClients = 0;
+    sC1 = new TWSocket(this);
+    sC2 = new TWSocket(this);
+    NMUDP = new TNMUDP(this);
+    wireHandlers();
+
+    // With the whole layout applied, the components complete their own set-up.
+    app::runGuarded([this] { NMUDP->Open(); });
+    FormCreate();
+}
+
+TTcpSrvForm::~TTcpSrvForm()
+{
+    markDestroying();
+}
+
+void TTcpSrvForm::markDestroying()
+{
+    // Every component and pane is marked before the first one goes, so no notification reaches
+    // a handler and nothing more is written while the window is taken down.
+    WSocketServer1->MarkDestroying();
+    sC1->MarkDestroying();
+    sC2->MarkDestroying();
+    NMUDP->MarkDestroying();
+    for (panes::LogPane* pane : {DisplayMemo, mClient1, mClient2, mUDP})
+        pane->markDestroying();
+}
+
+void TTcpSrvForm::wireHandlers()
+{
+    app::guardedConnect(chkListen, &QCheckBox::toggled, this, [this](bool) { chkListenClick(); });
+    WSocketServer1->OnClientConnect = [this](TWSocketServer& s, TWSocketClient& c, int e) {
+        WSocketServer1ClientConnect(s, c, e);
+    };
+    WSocketServer1->OnClientDisconnect = [this](TWSocketServer& s, TWSocketClient& c, int e) {
+        WSocketServer1ClientDisconnect(s, c, e);
+    };
+    WSocketServer1->OnBgException = [this](TWSocketServer& s, const Exception& e, bool& canClose) {
+        WSocketServer1BgException(s, e, canClose);
+    };
+
+    app::guardedConnect(chkC1, &QCheckBox::toggled, this, [this](bool) { chkC1Click(); });
+    app::KeyPressHook::install(txtSend1, [this](char& key) { txtSend1KeyPress(key); });
+    sC1->OnSessionConnected = [this](TWSocket& s, std::uint16_t e) { sC1SessionConnected(s, e); };
+    sC1->OnDataAvailable = [this](TWSocket& s, std::uint16_t e) { sC1DataAvailable(s, e); };
+    sC1->OnSessionClosed = [this](TWSocket& s, std::uint16_t e) { sC1SessionClosed(s, e); };
+    sC1->OnError = [this](TWSocket& s) { sC1Error(s); };
+
+    app::guardedConnect(chkC2, &QCheckBox::toggled, this, [this](bool) { chkC2Click(); });
+    app::KeyPressHook::install(txtSend2, [this](char& key) { txtSend2KeyPress(key); });
+    sC2->OnSessionConnected = [this](TWSocket& s, std::uint16_t e) { sC2SessionConnected(s, e); };
+    sC2->OnDataAvailable = [this](TWSocket& s, std::uint16_t e) { sC2DataAvailable(s, e); };
+    sC2->OnSessionClosed = [this](TWSocket& s, std::uint16_t e) { sC2SessionClosed(s, e); };
+    sC2->OnError = [this](TWSocket& s) { sC2Error(s); };
+
+    app::guardedConnect(Button3, &QPushButton::clicked, this, [this](bool) { Button3Click(); });
+    app::guardedConnect(btSend, &QPushButton::clicked, this, [this](bool) { btSendClick(); });
+    NMUDP->OnDataReceived = [this](TNMUDP& s, int n, const std::string& ip, int port) {
+        NMUDPDataReceived(s, n, ip, port);
+    };
+}
+
+void TTcpSrvForm::AppendPaneLine(std::string_view text, panes::LogPane* pane)
+{
+    pane->beginUpdate();
+    struct EndUpdate {
+        panes::LogPane* pane;
+        ~EndUpdate() { pane->endUpdate(); }
+    } endUpdate{pane};
+    pane->appendBounded(text);
+}
+
+void TTcpSrvForm::FormCreate()
+{
+    SettingsFileName = "vornic.ini";
+}
+
+void TTcpSrvForm::FormShow()
+{
+    if (FirstShowDone)
+        return;
+    FirstShowDone = true;
+    DisplayMemo->clearPane();
+}
+
+void TTcpSrvForm::FormClose() {}
+
+void TTcpSrvForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A show that the window system makes on its own (restoring from minimized) is no new show.
+    if (event->spontaneous())
+        return;
+    app::runGuarded([this] { FormShow(); });
+    PageControl1->setFocus(Qt::OtherFocusReason);
+}
+
+void TTcpSrvForm::closeEvent(QCloseEvent* event)
+{
+    bool closed = true;
+    catchFailures([this] { FormClose(); },
+                  [&closed](const Exception& e) {
+                      closed = false;
+                      app::ErrorBox::show(e.Message());
+                  });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,1 +1,178 @@
-// being written
+#include "support/LoopbackPeer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+void spinOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(500);
+}
+
+}  // namespace
+
+LoopbackPeer::~LoopbackPeer()
+{
+    closeNow();
+}
+
+bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs)
+{
+    closeNow();
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return false;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0)
+        return true;
+    if (errno != EINPROGRESS)
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, 0) == 1) {
+            int err = 0;
+            socklen_t len = sizeof err;
+            ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+            return err == 0;
+        }
+        spinOnce();
+    }
+    return false;
+}
+
+std::uint16_t LoopbackPeer::localPort() const
+{
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+    return ntohs(sa.sin_port);
+}
+
+bool LoopbackPeer::send(const std::string& bytes)
+{
+    std::size_t sent = 0;
+    QDeadlineTimer deadline(5000);
+    while (sent < bytes.size() && !deadline.hasExpired()) {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EAGAIN)
+            return false;
+        else
+            spinOnce();
+    }
+    return sent == bytes.size();
+}
+
+std::string LoopbackPeer::receive(std::size_t count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    char buffer[65536];
+    while (buffered_.size() < count && !deadline.hasExpired()) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n > 0)
+            buffered_.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (n < 0 && errno != EAGAIN))
+            break;
+        else
+            spinOnce();
+    }
+    std::string out = buffered_.substr(0, std::min(count, buffered_.size()));
+    buffered_.erase(0, out.size());
+    return out;
+}
+
+std::string LoopbackPeer::receiveUntil(const std::string& suffix, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    char buffer[65536];
+    auto done = [&] { return buffered_.size() >= suffix.size() && buffered_.find(suffix) != std::string::npos; };
+    while (!done() && !deadline.hasExpired()) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n > 0)
+            buffered_.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (n < 0 && errno != EAGAIN))
+            break;
+        else
+            spinOnce();
+    }
+    const std::size_t at = buffered_.find(suffix);
+    const std::size_t end = at == std::string::npos ? buffered_.size() : at + suffix.size();
+    std::string out = buffered_.substr(0, end);
+    buffered_.erase(0, end);
+    return out;
+}
+
+std::string LoopbackPeer::receiveFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    char buffer[65536];
+    while (!deadline.hasExpired()) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n > 0)
+            buffered_.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (n < 0 && errno != EAGAIN))
+            break;
+        else
+            spinOnce();
+    }
+    std::string out = std::move(buffered_);
+    buffered_.clear();
+    return out;
+}
+
+int LoopbackPeer::waitForClose(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    char buffer[65536];
+    while (!deadline.hasExpired()) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n == 0)
+            return 0;
+        if (n > 0) {
+            buffered_.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (errno != EAGAIN)
+            return errno;
+        spinOnce();
+    }
+    return -1;
+}
+
+void LoopbackPeer::closeNow()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    buffered_.clear();
+}
+
+void LoopbackPeer::reset()
+{
+    if (fd_ < 0)
+        return;
+    linger l{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    closeNow();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,27 @@
+#include "app/Application.h"
+
+#include "app/AppTexts.h"
+#include "app/ErrorBox.h"
+#include "app/HintTiming.h"
+#include "net/SysSocket.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace app {
+
+void configureApplication(QApplication& application)
+{
+    const std::string title = applicationTitle(QCoreApplication::applicationFilePath().toStdString());
+    QCoreApplication::setApplicationName(QString::fromStdString(title));
+    QCoreApplication::setApplicationVersion(kVersion);
+    QGuiApplication::setDesktopFileName("vornic");
+    ErrorBox::setCaption(title);
+    QApplication::setWindowIcon(QIcon(":/vornic.xpm"));
+    QApplication::setStyle(new HintTimingStyle);
+    application.installEventFilter(new HintDurationFilter(&application));
+    // Thousands of boards or test clients may connect at once.
+    net::raiseOpenFileLimit();
+}
+
+}  // namespace app

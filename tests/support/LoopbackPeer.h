@@ -1,0 +1,40 @@
+#pragma once
+// A foreign peer for loopback tests: a raw POSIX socket, so that a bug on our side cannot hide
+// behind the same bug on the other end. Waits are bounded and keep the Qt event loop running.
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+class LoopbackPeer {
+public:
+    LoopbackPeer() = default;
+    ~LoopbackPeer();
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    // Connects to 127.0.0.1:port, processing Qt events until connected (at most timeoutMs).
+    bool connectTo(std::uint16_t port, int timeoutMs = 5000);
+    int fd() const { return fd_; }
+    std::uint16_t localPort() const;
+
+    bool send(const std::string& bytes);
+    // Reads until `count` bytes arrived or the time is up; processes Qt events meanwhile.
+    std::string receive(std::size_t count, int timeoutMs = 5000);
+    // Reads until text ends with `suffix` or the time is up.
+    std::string receiveUntil(const std::string& suffix, int timeoutMs = 5000);
+    // Whatever arrives within the time (for checking that nothing comes).
+    std::string receiveFor(int ms);
+    // Waits for the peer's end: 0 for an orderly close, ECONNRESET for a reset, -1 if none came.
+    int waitForClose(int timeoutMs = 5000);
+
+    void closeNow();
+    // Linger 0 then close: our side sees a reset.
+    void reset();
+
+private:
+    int fd_ = -1;
+    std::string buffered_;
+};
+
+}  // namespace testsupport
