@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers the benchmarks share: a monotonic clock and the process's memory figures.
+#include <chrono>
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+inline double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+inline long statusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+}  // namespace bench

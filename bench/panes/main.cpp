@@ -1,0 +1,84 @@
+// How fast a log pane takes appends: 1,000,000 one-row entries through the bounded append, then
+// 100,000 entries of two rows, then the same one-row entries through the plain append; each
+// beside formatting the same lines into a std::vector<std::string>, in the same run.
+#include "common/BenchUtil.h"
+#include "panes/LogPane.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string lineFor(int i, bool twoRows)
+{
+    std::string text = "Received from 192.168.0.3: 'line " + std::to_string(i) + "'";
+    if (twoRows)
+        text += "\r\nsecond row";
+    return text;
+}
+
+double formatBaseline(int count, bool twoRows)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(lineFor(i, twoRows));
+    const double seconds = bench::secondsSince(start);
+    std::fprintf(stderr, "%zu\r", lines.size());  // keeps the work from being optimised away
+    return seconds;
+}
+
+template <typename Append>
+double timeAppends(panes::LogPane& pane, int count, bool twoRows, Append append)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        append(pane, lineFor(i, twoRows));
+        if (i % 1000 == 999)
+            QCoreApplication::processEvents();  // the event loop runs between arrivals
+    }
+    pane.flush();
+    return bench::secondsSince(start);
+}
+
+void report(const char* what, int count, double seconds, double baseline)
+{
+    std::printf("%-34s %9d appends  %8.3f s  %12.0f appends/s  ratio to vector formatting %.2f\n", what, count,
+                seconds, count / seconds, seconds / baseline);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    panes::LogPane pane;
+    pane.resize(535, 152);
+    pane.show();
+
+    auto bounded = [](panes::LogPane& p, const std::string& text) {
+        p.beginUpdate();
+        p.appendBounded(text);
+        p.endUpdate();
+    };
+    auto plain = [](panes::LogPane& p, const std::string& text) { p.appendLine(text); };
+
+    const int oneRow = 1000000;
+    const int twoRow = 100000;
+    report("bounded, one-row entries", oneRow, timeAppends(pane, oneRow, false, bounded), formatBaseline(oneRow, false));
+    report("bounded, two-row entries", twoRow, timeAppends(pane, twoRow, true, bounded), formatBaseline(twoRow, true));
+    std::printf("rows shown at the end: %d\n", pane.rowCount());
+
+    panes::LogPane plainPane;
+    plainPane.resize(481, 353);
+    plainPane.setLineCap(1000000);
+    plainPane.show();
+    report("plain (mUDP), one-row entries", oneRow, timeAppends(plainPane, oneRow, false, plain),
+           formatBaseline(oneRow, false));
+    std::printf("process memory: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"), bench::statusKiB("VmHWM"));
+    return 0;
+}

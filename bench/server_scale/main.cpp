@@ -1,0 +1,200 @@
+// K concurrent sessions: the time to greet all K and the memory per session, for the program's
+// server (window up on the offscreen platform, every connection logged) beside a bare epoll
+// server that accepts and sends the same banner, in the same run.
+//   bench_server_scale [K...]      (default: 1000 10000)
+#include "app/TcpSrvForm.h"
+#include "common/BenchUtil.h"
+#include "net/SysSocket.h"
+#include "net/TWSocketServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char kBanner[] = "Welcome to Vornic\r\n";
+constexpr std::size_t kBannerSize = sizeof kBanner - 1;
+// The listen queue holds 5: the clients keep no more than this many connections waiting.
+constexpr int kInFlight = 4;
+
+// Opens K connections to the port, at most kInFlight not yet greeted at a time, and reads each
+// banner. Returns the seconds until all K were greeted; the connections stay open in `fds`.
+double greetAll(std::uint16_t port, int k, std::vector<int>& fds)
+{
+    const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+    std::vector<std::size_t> received;
+    int opened = 0, greeted = 0, waiting = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (greeted < k) {
+        while (opened < k && waiting < kInFlight) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0) {
+                std::perror("socket");
+                return -1;
+            }
+            sockaddr_in sa{};
+            sa.sin_family = AF_INET;
+            sa.sin_port = htons(port);
+            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u32 = static_cast<std::uint32_t>(fds.size());
+            ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+            fds.push_back(fd);
+            received.push_back(0);
+            ++opened;
+            ++waiting;
+        }
+        epoll_event events[64];
+        const int n = ::epoll_wait(ep, events, 64, 5000);
+        if (n <= 0) {
+            std::fprintf(stderr, "stalled at %d of %d\n", greeted, k);
+            return -1;
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t index = events[i].data.u32;
+            char buffer[64];
+            const ssize_t got = ::recv(fds[index], buffer, sizeof buffer, 0);
+            if (got <= 0)
+                continue;
+            received[index] += static_cast<std::size_t>(got);
+            if (received[index] >= kBannerSize) {
+                ::epoll_ctl(ep, EPOLL_CTL_DEL, fds[index], nullptr);
+                ++greeted;
+                --waiting;
+            }
+        }
+    }
+    const double seconds = bench::secondsSince(start);
+    ::close(ep);
+    return seconds;
+}
+
+void closeAll(std::vector<int>& fds)
+{
+    for (int fd : fds)
+        ::close(fd);
+    fds.clear();
+}
+
+struct Result {
+    double seconds;
+    long kibPerThousand;
+};
+
+Result runProgramServer(int k)
+{
+    TTcpSrvForm form;
+    form.show();
+    form.txtPort->setText("0");
+    form.chkListen->setChecked(true);
+    const std::uint16_t port = form.WSocketServer1->ListeningPort();
+    const long before = bench::statusKiB("VmRSS");
+
+    std::vector<int> fds;
+    std::atomic<double> seconds{-1};
+    std::atomic<bool> done{false};
+    std::thread clients([&] {
+        seconds = greetAll(port, k, fds);
+        done = true;
+    });
+    // The window stays responsive meanwhile: its loop runs until the clients are done.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done)
+            QCoreApplication::quit();
+    });
+    poll.start(5);
+    QCoreApplication::exec();
+    clients.join();
+    const long after = bench::statusKiB("VmRSS");
+    closeAll(fds);
+    // Let the sessions notice the closes and go.
+    while (form.WSocketServer1->ClientCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return {seconds, (after - before) * 1000 / k};
+}
+
+Result runBareServer(int k)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(listener, 5);
+    socklen_t len = sizeof sa;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+    const std::uint16_t port = ntohs(sa.sin_port);
+    const long before = bench::statusKiB("VmRSS");
+
+    std::atomic<bool> stop{false};
+    std::vector<int> accepted;
+    std::thread server([&] {
+        const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, listener, &ev);
+        while (!stop) {
+            epoll_event events[16];
+            if (::epoll_wait(ep, events, 16, 20) <= 0)
+                continue;
+            for (;;) {
+                const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0)
+                    break;
+                ::send(fd, kBanner, kBannerSize, MSG_NOSIGNAL);
+                accepted.push_back(fd);
+            }
+        }
+        ::close(ep);
+    });
+    std::vector<int> fds;
+    const double seconds = greetAll(port, k, fds);
+    const long after = bench::statusKiB("VmRSS");
+    stop = true;
+    server.join();
+    closeAll(fds);
+    closeAll(accepted);
+    ::close(listener);
+    return {seconds, (after - before) * 1000 / k};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    net::raiseOpenFileLimit();
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {1000, 10000};
+    std::printf("%8s  %14s %14s %8s   %18s %18s\n", "K", "program s", "bare s", "ratio", "program KiB/1000", "bare KiB/1000");
+    for (int k : sizes) {
+        const Result bare = runBareServer(k);
+        const Result program = runProgramServer(k);
+        std::printf("%8d  %14.3f %14.3f %8.2f   %18ld %18ld\n", k, program.seconds, bare.seconds,
+                    program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand);
+        std::fflush(stdout);
+    }
+    return 0;
+}

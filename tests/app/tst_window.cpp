@@ -1,0 +1,223 @@
+// The main window against its layout: every control where it belongs, with its caption and
+// hint; the tab order; keyboard behaviour; and the error box for what a handler lets escape.
+#include "app/ErrorBox.h"
+#include "app/Exceptions.h"
+#include "app/Guarded.h"
+#include "app/TcpSrvForm.h"
+#include "panes/LogPane.h"
+#include "support/ErrorBoxCapture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+struct Control {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+    const char* text;  // caption or initial text
+    const char* hint;  // nullptr: none
+};
+
+// The layout as the program's users know it.
+const Control kLayout[] = {
+    {"ToolPanel", "TabSheet1", {0, 0, 537, 201}, nullptr, nullptr},
+    {"GroupBox1", "TabSheet1", {0, 201, 537, 161}, "Client 1", nullptr},
+    {"GroupBox2", "TabSheet1", {0, 362, 537, 161}, "Client 2", nullptr},
+    {"Label1", "ToolPanel", {8, 16, 19, 13}, "Port", nullptr},
+    {"txtPort", "ToolPanel", {40, 16, 121, 21}, "5000", "Enter PORT number of the server"},
+    {"chkListen", "ToolPanel", {176, 16, 97, 17}, "Listen", "Listen for clients"},
+    {"DisplayMemo", "ToolPanel", {1, 48, 535, 152}, "", "This window shows the messages received from the clients"},
+    {"Label2", "GroupBox1", {16, 24, 10, 13}, "IP", nullptr},
+    {"Label3", "GroupBox1", {176, 24, 19, 13}, "Port", nullptr},
+    {"Label4", "GroupBox1", {8, 56, 25, 13}, "Send", nullptr},
+    {"txtIPC1", "GroupBox1", {40, 24, 121, 21}, "localhost", "Enter the IP address of the server you want to connect to"},
+    {"txtPortC1", "GroupBox1", {216, 24, 65, 21}, "5000", "Enter the PORT number of the server you want to connect to"},
+    {"txtSend1", "GroupBox1", {40, 48, 449, 21}, "", "Enter data and press return to send the data"},
+    {"mClient1", "GroupBox1", {40, 72, 449, 81}, "", "This window shows the information received from the server"},
+    {"chkC1", "GroupBox1", {312, 24, 97, 17}, "Connect", "Check to connect"},
+    {"Label5", "GroupBox2", {16, 24, 10, 13}, "IP", nullptr},
+    {"Label6", "GroupBox2", {176, 24, 19, 13}, "Port", nullptr},
+    {"Label7", "GroupBox2", {8, 56, 25, 13}, "Send", nullptr},
+    {"txtIPC2", "GroupBox2", {40, 24, 121, 21}, "localhost", "Enter the IP address of the server you want to connect to"},
+    {"txtPortC2", "GroupBox2", {216, 24, 65, 21}, "5000", "Enter the PORT number of the server you want to connect to"},
+    {"txtSend2", "GroupBox2", {40, 48, 449, 21}, "", "Enter data and press return to send the data"},
+    {"mClient2", "GroupBox2", {40, 72, 449, 81}, "", "This window shows the information received from the server"},
+    {"chkC2", "GroupBox2", {312, 24, 97, 17}, "Connect", "Check to connect"},
+    {"Label8", "TabSheet2", {8, 24, 50, 13}, "Remote IP", nullptr},
+    {"Label9", "TabSheet2", {248, 24, 59, 13}, "Remote Port", nullptr},
+    {"Label11", "TabSheet2", {256, 64, 48, 13}, "Local Port", nullptr},
+    {"txtUDPIP", "TabSheet2", {64, 24, 121, 21}, "192.168.0.3", "Enter the IP address of the board you want to connect to"},
+    {"txtUDPport", "TabSheet2", {312, 24, 65, 21}, "5000", "Enter the PORT number of the board"},
+    {"txtUDPportC", "TabSheet2", {312, 64, 65, 21}, "5000", "Enter the local PORT number you want to use"},
+    {"Button3", "TabSheet2", {408, 24, 75, 57}, "Setup UDP", nullptr},
+    {"udpsend", "TabSheet2", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP"},
+    {"btSend", "TabSheet2", {208, 112, 75, 25}, "Send", "Press to send text"},
+    {"mUDP", "TabSheet2", {24, 160, 481, 353}, "", "Received UDP data"},
+};
+
+QString shownText(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    if (auto* p = dynamic_cast<panes::LogPane*>(w))
+        return p->text();
+    return {};
+}
+
+}  // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTcpSrvForm> form;
+
+    QWidget* find(const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
+
+    void showActive()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    QString focusName()
+    {
+        QWidget* w = QApplication::focusWidget();
+        if (w == nullptr)
+            return "<none>";
+        if (qobject_cast<QTabBar*>(w))
+            return "PageControl1";
+        return w->objectName();
+    }
+
+private slots:
+    void init() { form = std::make_unique<TTcpSrvForm>(); }
+    void cleanup() { form.reset(); }
+
+    void windowSettings()
+    {
+        QCOMPARE(form->windowTitle(), QString("Vornic"));
+        QCOMPARE(form->size(), QSize(545, 568));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(form->pos(), QPoint(224, 106));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
+        QCOMPARE(form->font().pixelSize(), 11);
+        QCOMPARE(form->SettingsFileName, std::string("vornic.ini"));
+        auto* pages = form->PageControl1;
+        QCOMPARE(pages->geometry(), QRect(0, 0, 545, 568));
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->tabText(0), QString("TCP"));
+        QCOMPARE(pages->tabText(1), QString("UDP"));
+        QCOMPARE(pages->currentIndex(), 0);
+    }
+
+    void everyControlAsLaidOut()
+    {
+        for (const Control& c : kLayout) {
+            QWidget* w = find(c.name);
+            QVERIFY2(w != nullptr, c.name);
+            QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+            if (qobject_cast<QLabel*>(w)) {
+                // A label keeps its place and grows to its caption in the font in use.
+                QCOMPARE(w->pos(), c.geometry.topLeft());
+                QVERIFY2(w->width() >= c.geometry.width(), c.name);
+            } else {
+                QCOMPARE(w->geometry(), c.geometry);
+            }
+            if (c.text != nullptr)
+                QCOMPARE(shownText(w), QString::fromLatin1(c.text));
+            QCOMPARE(w->toolTip(), c.hint ? QString::fromLatin1(c.hint) : QString());
+            if (auto* box = qobject_cast<QCheckBox*>(w))
+                QVERIFY(!box->isChecked());
+        }
+    }
+
+    void tabOrderStartsAtTheTabStrip()
+    {
+        showActive();
+        QCOMPARE(focusName(), QString("PageControl1"));
+        const QStringList tcp = {"DisplayMemo", "txtPort",  "chkListen", "txtIPC1",  "txtPortC1", "txtSend1", "mClient1",
+                                 "chkC1",       "txtIPC2",  "txtPortC2", "txtSend2", "mClient2",  "chkC2",    "PageControl1"};
+        for (const QString& expected : tcp) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusName(), expected);
+        }
+        form->PageControl1->setCurrentIndex(1);
+        form->PageControl1->setFocus();
+        const QStringList udp = {"txtUDPIP", "txtUDPport", "btSend", "udpsend", "mUDP", "txtUDPportC", "Button3"};
+        for (const QString& expected : udp) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusName(), expected);
+        }
+    }
+
+    void keyboardFocusSelectsTheWholeEditText()
+    {
+        showActive();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // DisplayMemo
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // txtPort
+        QCOMPARE(form->txtPort->selectedText(), QString("5000"));
+    }
+
+    void returnInAnEditFieldPressesNoButton()
+    {
+        showActive();
+        form->PageControl1->setCurrentIndex(1);
+        QSignalSpy sends(form->btSend, &QPushButton::clicked);
+        QSignalSpy setups(form->Button3, &QPushButton::clicked);
+        for (QLineEdit* edit : {form->udpsend, form->txtUDPIP, form->txtUDPport, form->txtUDPportC}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QCOMPARE(sends.count(), 0);
+        QCOMPARE(setups.count(), 0);
+    }
+
+    void firstShowClearsTheServerPane()
+    {
+        form->DisplayMemo->appendBounded("before the show");
+        showActive();
+        QVERIFY(form->FirstShowDone);
+        QCOMPARE(form->DisplayMemo->text(), QString());
+    }
+
+    void escapedExceptionGoesToTheErrorBox()
+    {
+        testsupport::ErrorBoxCapture box;
+        app::ErrorBox::setCaption("Vornic");
+        QCheckBox trigger;
+        app::guardedConnect(&trigger, &QCheckBox::toggled, &trigger,
+                            [](bool) { throw Exception("Unable to write to vornic.ini"); });
+        trigger.setChecked(true);
+        QCOMPARE(box.shown().size(), std::size_t{1});
+        QCOMPARE(box.shown()[0].caption, std::string("Vornic"));
+        QCOMPARE(box.shown()[0].text, std::string("Unable to write to vornic.ini."));
+        // The program runs on: the next signal is handled again.
+        trigger.setChecked(false);
+        QCOMPARE(box.shown().size(), std::size_t{2});
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

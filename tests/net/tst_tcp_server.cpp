@@ -1,0 +1,212 @@
+// The test server as a board sees it on loopback: the banner, the log lines of sessions coming
+// and going, the stop sequence, and the failures of a start.
+#include "app/TcpSrvForm.h"
+#include "net/TWSocketServer.h"
+#include "panes/LogPane.h"
+#include "support/ErrorBoxCapture.h"
+#include "support/LoopbackPeer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testsupport::LoopbackPeer;
+
+namespace {
+
+QStringList paneLines(panes::LogPane* pane)
+{
+    QStringList lines = pane->text().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A listener of another program, holding a port.
+struct ForeignListener {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    std::uint16_t port = 0;
+    ForeignListener()
+    {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_ANY);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(fd, 1);
+        socklen_t len = sizeof sa;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+        port = ntohs(sa.sin_port);
+    }
+    ~ForeignListener() { ::close(fd); }
+};
+
+}  // namespace
+
+class TestTcpServer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTcpSrvForm> form;
+    std::unique_ptr<testsupport::ErrorBoxCapture> box;
+
+    std::uint16_t listen(const QString& port = "0")
+    {
+        form->txtPort->setText(port);
+        form->chkListen->setChecked(true);
+        return form->WSocketServer1->ListeningPort();
+    }
+
+private slots:
+    void init()
+    {
+        box = std::make_unique<testsupport::ErrorBoxCapture>();
+        form = std::make_unique<TTcpSrvForm>();
+    }
+    void cleanup()
+    {
+        form.reset();
+        box.reset();
+    }
+
+    void greetsWithTheBannerAndLogsConnectFirst()
+    {
+        const std::uint16_t port = listen();
+        QVERIFY(port != 0);
+        QCOMPARE(paneLines(form->DisplayMemo), QStringList{"Waiting for clients..."});
+        LoopbackPeer peer;
+        QVERIFY(peer.connectTo(port));
+        QCOMPARE(peer.receive(19), std::string("Welcome to Vornic\r\n"));
+        QCOMPARE(peer.receiveFor(200), std::string());  // nothing more until it sends
+        QCOMPARE(paneLines(form->DisplayMemo), (QStringList{"Waiting for clients...", "Client connecting: 127.0.0.1"}));
+    }
+
+    void peerClosingAtOnceIsLoggedWithItsDuration()
+    {
+        const std::uint16_t port = listen();
+        LoopbackPeer peer;
+        QVERIFY(peer.connectTo(port));
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 1);
+        peer.closeNow();
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(paneLines(form->DisplayMemo),
+                 (QStringList{"Waiting for clients...", "Client connecting: 127.0.0.1",
+                              "Client disconnecting: 127.0.0.1   Duration: 00:00:00"}));
+    }
+
+    void stopClosesSessionsNewestFirstAfterServerStopped()
+    {
+        const std::uint16_t port = listen();
+        LoopbackPeer first, second;
+        QVERIFY(first.connectTo(port));
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 1);
+        QVERIFY(second.connectTo(port));
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 2);
+        first.receive(19);
+        second.receive(19);
+
+        QStringList order;
+        auto logged = form->WSocketServer1->OnClientDisconnect;
+        form->WSocketServer1->OnClientDisconnect = [&](TWSocketServer& s, TWSocketClient& c, int e) {
+            order << QString::fromStdString(c.PeerPort());
+            logged(s, c, e);
+        };
+        form->chkListen->setChecked(false);
+        QCOMPARE(paneLines(form->DisplayMemo).last(), QString("Server stopped"));
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(order, (QStringList{QString::number(second.localPort()), QString::number(first.localPort())}));
+        const QStringList lines = paneLines(form->DisplayMemo);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[3], QString("Server stopped"));
+        QVERIFY(lines[4].startsWith("Client disconnecting: 127.0.0.1   Duration: 00:00:0"));
+        // Each peer finds its connection closed.
+        QVERIFY(first.waitForClose() != -1);
+        QVERIFY(second.waitForClose() != -1);
+    }
+
+    void stoppedServerListensAgainOnTheSamePortAtOnce()
+    {
+        const std::uint16_t port = listen();
+        LoopbackPeer peer;
+        QVERIFY(peer.connectTo(port));
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 1);
+        form->chkListen->setChecked(false);
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(listen(QString::number(port)), port);
+        QVERIFY(box->shown().empty());
+        LoopbackPeer again;
+        QVERIFY(again.connectTo(port));
+        QCOMPARE(again.receive(19), std::string("Welcome to Vornic\r\n"));
+    }
+
+    void portHeldByAnotherProgramIsRefused()
+    {
+        ForeignListener other;
+        form->DisplayMemo->clearPane();
+        form->txtPort->setText(QString::number(other.port));
+        form->chkListen->setChecked(true);
+        QCOMPARE(box->texts(), std::vector<std::string>{"Error 10048 in function Bind\r\nAddress already in use."});
+        QVERIFY(form->chkListen->isChecked());
+        QCOMPARE(form->DisplayMemo->text(), QString());
+        QCOMPARE(form->WSocketServer1->State(), wsClosed);
+        // Clearing the box after a failed start logs "Server stopped".
+        form->chkListen->setChecked(false);
+        QCOMPARE(paneLines(form->DisplayMemo), QStringList{"Server stopped"});
+    }
+
+    void portTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << "" << "Error 10022 in function listen: port not assigned\r\nInvalid argument.";
+        QTest::newRow("blanks only") << "  \t " << "Error 10022 in function listen: port not assigned\r\nInvalid argument.";
+        QTest::newRow("32 characters") << QString(32, '9') << "listen: WSocketResolvePort: Invalid Port.";
+        QTest::newRow("unknown service") << "nosuchservice"
+                                         << "listen: WSocketResolvePort: Cannot convert port 'nosuchservice', Error #11004.";
+    }
+
+    void portTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        form->txtPort->setText(text);
+        form->chkListen->setChecked(true);
+        QCOMPARE(box->texts(), std::vector<std::string>{error.toStdString()});
+        QCOMPARE(form->WSocketServer1->State(), wsClosed);
+    }
+
+    void portTextWithBlanksAndTrailingLetters()
+    {
+        // Blanks around and letters after the digits: the digits name the port.
+        ForeignListener probe;  // a port that was free a moment ago
+        const std::uint16_t port = probe.port;
+        ::close(probe.fd);
+        probe.fd = -1;
+        QCOMPARE(listen(" " + QString::number(port) + "x "), port);
+        QVERIFY(box->shown().empty());
+        form->chkListen->setChecked(false);
+        // The modulo rule: port + 65536 names the same port.
+        QCOMPARE(listen(QString::number(port + 65536)), port);
+    }
+
+    void closingTheWindowEndsConnectionsSilently()
+    {
+        const std::uint16_t port = listen();
+        LoopbackPeer peer;
+        QVERIFY(peer.connectTo(port));
+        QTRY_COMPARE(form->WSocketServer1->ClientCount(), 1);
+        peer.receive(19);
+        form->WSocketServer1->OnClientDisconnect = [](TWSocketServer&, TWSocketClient&, int) {
+            QFAIL("no disconnect notification at program end");
+        };
+        form.reset();
+        QVERIFY(peer.waitForClose() != -1);
+    }
+};
+
+QTEST_MAIN(TestTcpServer)
+#include "tst_tcp_server.moc"
