@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev googletest
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
   xvfb xauth x11-apps
   locales
 )
