@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -128,7 +129,7 @@ void TTcpSrvForm::buildLayout()
     mUDP = pane(TabSheet2, "mUDP", {24, 160, 481, 353}, "Received UDP data");
 
     // Tab moves through each container in the layout's order, starting at the tab strip.
-    QWidget* order[] = {PageControl1, DisplayMemo, txtPort,    chkListen, txtIPC1,    txtPortC1, txtSend1,
+    QWidget* order[] = {PageControl1->tabBar(), DisplayMemo, txtPort,    chkListen, txtIPC1,    txtPortC1, txtSend1,
                         mClient1,     chkC1,       txtIPC2,    txtPortC2, txtSend2,   mClient2,  chkC2,
                         txtUDPIP,     txtUDPport,  btSend,     udpsend,   mUDP,       txtUDPportC, Button3};
     for (std::size_t i = 1; i < std::size(order); ++i)

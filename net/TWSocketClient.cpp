@@ -14,12 +14,13 @@ constexpr std::size_t kMaxArrival = std::size_t{1} << 20;
 // but never reads the replies is slowed down instead of growing our memory.
 constexpr std::size_t kSendBacklogPause = std::size_t{4} << 20;
 
-void retire(std::unique_ptr<QSocketNotifier>& notifier)
+void retire(QSocketNotifier*& notifier)
 {
     // The notifier may be the one whose signal is running now, so it goes later.
     if (notifier) {
         notifier->setEnabled(false);
-        notifier.release()->deleteLater();
+        notifier->deleteLater();
+        notifier = nullptr;
     }
 }
 
@@ -30,8 +31,6 @@ TWSocketClient::TWSocketClient() = default;
 TWSocketClient::~TWSocketClient()
 {
     destroying_ = true;
-    readNotifier_.reset();
-    writeNotifier_.reset();
     if (fd_ >= 0) {
         net::shutdownSending(fd_);
         net::closeSocket(fd_);
@@ -43,11 +42,11 @@ void TWSocketClient::accept(TWSocketServer* server, int fd, net::Ipv4Endpoint pe
     server_ = server;
     fd_ = fd;
     net::setLinger(fd_, true, 0);
-    readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, this, [this] { onReadable(); });
-    writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+    readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    QObject::connect(readNotifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
+    writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
     writeNotifier_->setEnabled(false);
-    QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, this, [this] { onWritable(); });
+    QObject::connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { onWritable(); });
     state_ = wsConnected;
     char text[16];
     net::formatIpv4(peer.address, text);

@@ -76,8 +76,9 @@ private:
     TSocketState state_ = wsClosed;
     std::string peerAddr_;
     std::string peerPort_;
-    std::unique_ptr<QSocketNotifier> readNotifier_;
-    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    // Children of the session: freed with it even when their deferred deletion never ran.
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
     server::LineFramer framer_;
     std::string currentLine_;
     std::string rawArrival_;  // with line mode off: what the last arrival read

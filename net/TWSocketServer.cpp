@@ -127,8 +127,8 @@ void TWSocketServer::Listen()
     fd_ = fd;
     const net::SysResult local = net::localPort(fd_);
     listeningPort_ = local.ok() ? static_cast<std::uint16_t>(local.value) : port;
-    acceptNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, [this] { onAcceptable(); });
+    acceptNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    QObject::connect(acceptNotifier_, &QSocketNotifier::activated, this, [this] { onAcceptable(); });
     state_ = wsListening;
 }
 
@@ -144,7 +144,8 @@ void TWSocketServer::closeListeningSocket()
 {
     if (acceptNotifier_) {
         acceptNotifier_->setEnabled(false);
-        acceptNotifier_.release()->deleteLater();
+        acceptNotifier_->deleteLater();
+        acceptNotifier_ = nullptr;
     }
     if (fd_ >= 0) {
         net::closeSocket(fd_);

@@ -73,7 +73,7 @@ private:
     int fd_ = -1;
     std::uint16_t listeningPort_ = 0;
     TSocketState state_ = wsClosed;
-    std::unique_ptr<QSocketNotifier> acceptNotifier_;
+    QSocketNotifier* acceptNotifier_ = nullptr;  // a child: freed with the server
     std::vector<std::unique_ptr<TWSocketClient>> clients_;
     bool destroying_ = false;
 };
