@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace panes {
@@ -35,18 +36,37 @@ bool QtRowMeasure::refresh()
         return false;
     font_ = font;
     lineWidth_ = width;
-    widestGlyph_ = QFontMetricsF(font_).maxWidth();
+    // Advances of the 8-bit characters, measured once per font: a line of them is summed
+    // instead of laid out. The font's own widest glyph may be some wide symbol far beyond what
+    // 8-bit text uses, so the widest of these is the margin kept for kerning.
+    const QFontMetricsF metrics(font_);
+    widestGlyph_ = 0;
+    advances_.fill(-1);
+    for (char16_t c = 0x20; c <= 0xFF; ++c) {
+        if (c < 0x7F || c >= 0xA0) {
+            advances_[c] = metrics.horizontalAdvance(QChar(c));
+            widestGlyph_ = std::max(widestGlyph_, advances_[c]);
+        }
+    }
     return true;
 }
 
 bool QtRowMeasure::fitsOneRowUnmeasured(std::u16string_view line) const
 {
-    // A line that could not reach the width even in the font's widest glyph is one row; only
-    // plain 8-bit characters qualify, since a tab or a symbol may come from another font.
-    if (widestGlyph_ <= 0 || static_cast<qreal>(line.size()) * widestGlyph_ > lineWidth_)
-        return false;
+    // Only plain 8-bit characters qualify: a tab or a symbol may come from another font.
+    if (static_cast<qreal>(line.size()) * widestGlyph_ + widestGlyph_ <= lineWidth_) {
+        for (char16_t c : line) {
+            if (c > 0xFF || advances_[c] < 0)
+                return false;
+        }
+        return true;
+    }
+    qreal width = widestGlyph_;
     for (char16_t c : line) {
-        if (c < 0x20 || c > 0xFF)
+        if (c > 0xFF || advances_[c] < 0)
+            return false;
+        width += advances_[c];
+        if (width > lineWidth_)
             return false;
     }
     return true;

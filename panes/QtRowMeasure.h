@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+#include <array>
+
 class QPlainTextEdit;
 
 namespace panes {
@@ -25,6 +27,7 @@ private:
     QFont font_;
     qreal lineWidth_ = 0;
     qreal widestGlyph_ = 0;
+    std::array<qreal, 256> advances_{};  // -1 for characters that are always laid out
 };
 
 }  // namespace panes
