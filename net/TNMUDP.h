@@ -1,13 +1,29 @@
 #pragma once
-// The UDP component of the "UDP" page: one datagram socket driven by the Qt event loop.
+// The UDP component of the "UDP" page: one IPv4 datagram socket bound on all local addresses,
+// served by the Qt event loop, that sends texts to a remote host and reports each datagram
+// that arrives.
+#include "net/HostLookupWait.h"
+
 #include <QObject>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+class QSocketNotifier;
 
 class TNMUDP : public QObject {
 public:
     using TOnReceive = std::function<void(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port)>;
+
+    // The largest payload of an IPv4 datagram (65535 less the IP and UDP headers).
+    static constexpr int kMaxDatagram = 65507;
+    // A lookup that has not answered by then ends the send with "Host Lookup Canceled".
+    static constexpr std::chrono::milliseconds kLookupTimeLimit{10000};
 
     explicit TNMUDP(QObject* parent = nullptr);
     ~TNMUDP() override;
@@ -15,21 +31,57 @@ public:
     // Opens the socket and binds it to the port the system chooses; called once the window is built.
     void Open();
 
+    // Every assignment re-opens the socket and binds it to the low 16 bits of the value. A
+    // failed bind leaves the socket open but unbound (see BindError). Raises UDPSockError when
+    // no socket can be opened; the value is then kept.
     int LocalPort() const { return localPort_; }
     void SetLocalPort(int port);
+    // The system's error of the last bind; 0 when it succeeded.
+    int BindError() const { return bindError_; }
+    // The port the socket is bound to now; 0 when it has none (or no socket).
+    std::uint16_t BoundPort() const;
+
     std::string RemoteHost;
     int RemotePort = 0;
 
+    // Sends the first length bytes as one datagram to RemoteHost and RemotePort. A host name
+    // is looked up while the event loop keeps running. Raises Exception "Invalid buffer" for
+    // nothing to send, UDPSockError for a datagram that cannot go out.
     void SendBuffer(const char* buffer, int length);
-    // The datagram last received; length is set to its size.
-    void ReadBuffer(char* buffer, int& length);
+    // Copies the datagram last received into buffer, at most length bytes (its size on entry);
+    // length is set to the number copied.
+    void ReadBuffer(char* buffer, int& length) const;
+    // True while a send waits for a host lookup.
+    bool LookupPending() const { return pendingLookup_ != nullptr; }
 
     TOnReceive OnDataReceived;
 
-    // Set by the owner before destruction begins: from then on no handler is called.
-    void MarkDestroying() { destroying_ = true; }
+    // Set by the owner before destruction begins: from then on no handler is called, and a
+    // send waiting for a lookup gives up without a report.
+    void MarkDestroying();
+
+    // How host names are looked up, and how long a send waits for an answer.
+    void SetHostResolver(net::HostLookupWait::Resolver resolver) { resolver_ = std::move(resolver); }
+    void SetLookupTimeLimit(std::chrono::milliseconds limit) { lookupTimeLimit_ = limit; }
 
 private:
+    void reopen(int port);
+    void closeSocket();
+    void onReadable();
+    // The address to send to; nothing when the send is to be dropped without a report.
+    std::optional<std::uint32_t> remoteAddress(const std::string& host);
+
     int localPort_ = 0;
+    int fd_ = -1;
+    int bindError_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<char> received_;
+    int receivedCount_ = 0;
+    std::string fromIp_;
+    net::HostLookupWait* pendingLookup_ = nullptr;
+    net::HostLookupWait::Resolver resolver_;
+    std::chrono::milliseconds lookupTimeLimit_ = kLookupTimeLimit;
+    // Shared with a send that waits, so that it can tell whether this object still exists.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool destroying_ = false;
 };

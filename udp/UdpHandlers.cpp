@@ -1,8 +1,48 @@
 // The handlers of the "UDP" page.
+#include "app/Exceptions.h"
 #include "app/TcpSrvForm.h"
-
 #include "net/TNMUDP.h"
+#include "panes/LogPane.h"
+#include "udp/DatagramLine.h"
+#include "udp/UdpPortText.h"
+#include "udp/UnboundPortMessage.h"
 
-void TTcpSrvForm::Button3Click() {}
-void TTcpSrvForm::btSendClick() {}
-void TTcpSrvForm::NMUDPDataReceived(TNMUDP&, int, const std::string&, int) {}
+#include <QLineEdit>
+
+#include <array>
+
+namespace {
+
+// mUDP is never trimmed like the other panes, but it cannot grow for ever either: it keeps
+// this many of the newest datagrams.
+constexpr std::size_t kUdpPaneLines = 1000000;
+
+std::string fieldText(const QLineEdit* field) { return field->text().toLatin1().toStdString(); }
+
+}  // namespace
+
+void TTcpSrvForm::Button3Click()
+{
+    NMUDP->SetLocalPort(udp::udpPortValue(fieldText(txtUDPportC)));
+    NMUDP->RemoteHost = fieldText(txtUDPIP);
+    NMUDP->RemotePort = udp::udpPortValue(fieldText(txtUDPport));
+    if (const int error = NMUDP->BindError())
+        throw UDPSockError(udp::unboundPortMessage(udp::portOf(NMUDP->LocalPort()), error));
+}
+
+void TTcpSrvForm::btSendClick()
+{
+    const std::string text = fieldText(udpsend);
+    NMUDP->SendBuffer(text.data(), static_cast<int>(text.size()));
+}
+
+void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& FromIP, int Port)
+{
+    // Static: a datagram may be as large as 64 KiB, and this runs once per datagram.
+    static std::array<char, TNMUDP::kMaxDatagram> buffer;
+    int length = static_cast<int>(buffer.size());
+    sender.ReadBuffer(buffer.data(), length);
+    // Cheap when already set; set here because no line may arrive before it.
+    mUDP->setLineCap(kUdpPaneLines);
+    mUDP->appendLine(udp::datagramLine(FromIP, Port, std::string_view(buffer.data(), static_cast<std::size_t>(length))));
+}

@@ -1,0 +1,82 @@
+#include "net/HostLookupWait.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace net {
+namespace {
+std::atomic<int> runningLookups{0};
+}
+
+struct HostLookupWait::Shared {
+    std::mutex mutex;
+    HostLookupWait* waiter = nullptr;  // cleared under the mutex before the waiter goes
+};
+
+HostLookupWait::HostLookupWait(Resolver resolver, std::chrono::milliseconds timeLimit)
+    : resolver_(std::move(resolver)), timeLimit_(timeLimit), shared_(std::make_shared<Shared>())
+{
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, &loop_, [this] { finish(Outcome::TimedOut); });
+}
+
+HostLookupWait::~HostLookupWait()
+{
+    // After this no answer is posted to us; one already posted is dropped with loop_, because
+    // events posted to an object die with it.
+    std::lock_guard lock(shared_->mutex);
+    shared_->waiter = nullptr;
+}
+
+bool HostLookupWait::start(const std::string& name)
+{
+    if (runningLookups.fetch_add(1) >= kMaxRunningLookups) {
+        runningLookups.fetch_sub(1);
+        return false;
+    }
+    shared_->waiter = this;
+    try {
+        std::thread([shared = shared_, resolver = resolver_, name] {
+            const HostLookup found = resolver(name);
+            runningLookups.fetch_sub(1);
+            std::lock_guard lock(shared->mutex);
+            if (HostLookupWait* waiter = shared->waiter) {
+                QMetaObject::invokeMethod(&waiter->loop_, [waiter, found] {
+                    waiter->result_.address = found.address;
+                    waiter->finish(found.error == 0 ? Outcome::Found : Outcome::NotFound);
+                }, Qt::QueuedConnection);
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        runningLookups.fetch_sub(1);
+        shared_->waiter = nullptr;
+        return false;
+    }
+    return true;
+}
+
+HostLookupWait::Result HostLookupWait::wait(const std::string& name)
+{
+    if (!start(name))
+        return {Outcome::NotFound, 0};
+    timer_.start(timeLimit_);
+    loop_.exec();
+    timer_.stop();
+    if (!ended_)
+        result_.outcome = Outcome::Interrupted;
+    return result_;
+}
+
+void HostLookupWait::cancel() { finish(Outcome::Canceled); }
+
+void HostLookupWait::finish(Outcome outcome)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    result_.outcome = outcome;
+    loop_.exit();
+}
+
+}  // namespace net

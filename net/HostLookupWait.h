@@ -1,0 +1,64 @@
+#pragma once
+// A host-name lookup that the caller waits for while its event loop keeps running: the
+// system's resolver blocks, so it runs on a thread of its own, and the answer comes back
+// through the event loop. The window stays live, sockets keep being served, and the wait can
+// be ended early by a time limit or by cancel().
+#include "net/Resolve.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace net {
+
+class HostLookupWait {
+public:
+    using Resolver = std::function<HostLookup(const std::string& name)>;
+
+    enum class Outcome {
+        Found,
+        NotFound,     // the resolver answered without an address, or no lookup could start
+        TimedOut,
+        Canceled,     // cancel() was called while waiting
+        Interrupted,  // every event loop was told to end: the program is quitting
+    };
+    struct Result {
+        Outcome outcome = Outcome::NotFound;
+        std::uint32_t address = 0;  // host byte order, for Found
+    };
+
+    HostLookupWait(Resolver resolver, std::chrono::milliseconds timeLimit);
+    // A lookup still running is left to finish on its own; its answer is dropped.
+    ~HostLookupWait();
+    HostLookupWait(const HostLookupWait&) = delete;
+    HostLookupWait& operator=(const HostLookupWait&) = delete;
+
+    // Starts the lookup and runs the event loop until it ends. Call once.
+    Result wait(const std::string& name);
+    // Ends a running wait() with Canceled once control is back in its loop.
+    void cancel();
+
+    // Lookup threads whose answers nobody waits for any more are counted; past this many
+    // running at once, no new lookup is started, so a resolver that hangs cannot pile up threads.
+    static constexpr int kMaxRunningLookups = 16;
+
+private:
+    struct Shared;
+    bool start(const std::string& name);
+    void finish(Outcome outcome);
+
+    Resolver resolver_;
+    std::chrono::milliseconds timeLimit_;
+    std::shared_ptr<Shared> shared_;
+    QEventLoop loop_;
+    QTimer timer_;
+    bool ended_ = false;
+    Result result_;
+};
+
+}  // namespace net

@@ -1,0 +1,92 @@
+#pragma once
+// The other end of the UDP tests: a plain POSIX datagram socket on 127.0.0.1, so that a fault
+// of our component cannot hide behind the same fault on the other side.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class RawUdpPeer {
+public:
+    // Bound to 127.0.0.1 and the given port (0: one the system chooses).
+    explicit RawUdpPeer(std::uint16_t port = 0)
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa = loopback(port);
+        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        socklen_t len = sizeof sa;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+    }
+    ~RawUdpPeer() { ::close(fd_); }
+    RawUdpPeer(const RawUdpPeer&) = delete;
+    RawUdpPeer& operator=(const RawUdpPeer&) = delete;
+
+    bool bound() const { return bound_; }
+    std::uint16_t port() const { return port_; }
+
+    bool sendTo(std::uint16_t port, const std::string& bytes) const
+    {
+        const sockaddr_in sa = loopback(port);
+        return ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+    struct Datagram {
+        std::string bytes;
+        std::uint16_t fromPort = 0;
+        std::string fromIp;
+    };
+    // The next datagram, waiting at most timeoutMs while the Qt event loop keeps running.
+    std::optional<Datagram> receive(int timeoutMs = 5000) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10) == 1) {
+                std::string buffer(70000, '\0');
+                sockaddr_in from{};
+                socklen_t len = sizeof from;
+                const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+                if (n >= 0) {
+                    buffer.resize(static_cast<std::size_t>(n));
+                    char ip[INET_ADDRSTRLEN];
+                    ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+                    return Datagram{buffer, ntohs(from.sin_port), ip};
+                }
+            }
+            if (deadline.hasExpired())
+                return std::nullopt;
+            QCoreApplication::processEvents();
+        }
+    }
+
+private:
+    static sockaddr_in loopback(std::uint16_t port)
+    {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return sa;
+    }
+
+    int fd_ = -1;
+    bool bound_ = false;
+    std::uint16_t port_ = 0;
+};
+
+// A port that was free a moment ago: bound by a peer that is then closed.
+inline std::uint16_t freeUdpPort()
+{
+    RawUdpPeer probe;
+    return probe.port();
+}

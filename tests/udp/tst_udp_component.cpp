@@ -1,0 +1,399 @@
+// The UDP component against a raw POSIX socket on loopback: binding, sending, receiving, the
+// host lookup that runs while the event loop goes on, and the failures it reports.
+#include "app/Exceptions.h"
+#include "net/TNMUDP.h"
+#include "udp/RawUdpPeer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct Received {
+    int numberBytes;
+    std::string fromIp;
+    int port;
+    std::string data;
+};
+
+// A component opened as the window opens it, recording every datagram it reports.
+struct Endpoint {
+    Endpoint()
+    {
+        udp->OnDataReceived = [this](TNMUDP& sender, int numberBytes, const std::string& fromIp, int port) {
+            std::string data(TNMUDP::kMaxDatagram, '\0');
+            int length = static_cast<int>(data.size());
+            sender.ReadBuffer(data.data(), length);
+            data.resize(static_cast<std::size_t>(length));
+            received.push_back({numberBytes, fromIp, port, data});
+        };
+        udp->Open();
+    }
+    std::unique_ptr<TNMUDP> udp = std::make_unique<TNMUDP>();
+    std::vector<Received> received;
+};
+
+// The message of what SendBuffer raised, with its class; empty when it raised nothing.
+std::string sendFailure(TNMUDP& udp, const std::string& payload)
+{
+    try {
+        udp.SendBuffer(payload.data(), static_cast<int>(payload.size()));
+    } catch (const Exception& e) {
+        return std::string(e.ClassName()) + ": " + e.Message();
+    }
+    return {};
+}
+
+// A resolver that answers only when the test lets it, to hold a lookup pending.
+class HeldResolver {
+public:
+    net::HostLookupWait::Resolver resolver()
+    {
+        return [state = state_](const std::string&) {
+            std::unique_lock lock(state->mutex);
+            state->released.wait(lock, [&] { return state->open; });
+            return net::HostLookup{0x7F000001, 0};
+        };
+    }
+    void release()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+        state_->released.notify_all();
+    }
+    ~HeldResolver() { release(); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace
+
+class TestUdpComponent : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnAPortTheSystemChooses()
+    {
+        Endpoint endpoint;
+        QVERIFY(endpoint.udp->BoundPort() != 0);
+        QCOMPARE(endpoint.udp->LocalPort(), 0);
+        QCOMPARE(endpoint.udp->BindError(), 0);
+    }
+
+    void reportsEachDatagramWithSenderAndBytes()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        const std::string largest(TNMUDP::kMaxDatagram, 'z');
+        const std::string payloads[] = {"Hello", ""s, "a\0b\r\nc\xff"s, largest};
+        for (const std::string& payload : payloads)
+            QVERIFY(peer.sendTo(endpoint.udp->BoundPort(), payload));
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size(payloads), 5000);
+        for (std::size_t i = 0; i < std::size(payloads); ++i) {
+            const Received& r = endpoint.received[i];
+            QCOMPARE(r.numberBytes, static_cast<int>(payloads[i].size()));
+            QCOMPARE(r.fromIp, "127.0.0.1"s);
+            QCOMPARE(r.port, static_cast<int>(peer.port()));
+            QCOMPARE(r.data, payloads[i]);
+        }
+    }
+
+    void readBufferCopiesNoMoreThanTheCallerHasRoomFor()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        QVERIFY(peer.sendTo(endpoint.udp->BoundPort(), "0123456789"));
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(1), 5000);
+        char small[4] = {'-', '-', '-', '-'};
+        int length = 3;
+        endpoint.udp->ReadBuffer(small, length);
+        QCOMPARE(length, 3);
+        QCOMPARE(std::string(small, 4), "012-"s);
+    }
+
+    void drainsAFloodInOneWakeUp()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        constexpr int kCount = 1000;
+        for (int i = 0; i < kCount; ++i)
+            QVERIFY(peer.sendTo(endpoint.udp->BoundPort(), std::to_string(i)));
+        // Loopback delivers at once; one pass of the event loop must take every one of them.
+        QCoreApplication::processEvents();
+        QCOMPARE(endpoint.received.size(), std::size_t(kCount));
+        for (int i = 0; i < kCount; ++i)
+            QCOMPARE(endpoint.received[static_cast<std::size_t>(i)].data, std::to_string(i));
+    }
+
+    void sendsExactlyTheBytesToEveryFormOfRemoteHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        for (const char* host : {"127.0.0.1", "localhost", "127.1", "0x7f.1", "0177.0.0.1", "2130706433", "127.0.0.1 "})
+            QTest::newRow(host) << QString::fromLatin1(host);
+    }
+    void sendsExactlyTheBytesToEveryFormOfRemoteHost()
+    {
+        QFETCH(QString, host);
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        endpoint.udp->RemoteHost = host.toStdString();
+        endpoint.udp->RemotePort = peer.port() + 65536 * 3;  // only the low 16 bits count
+        const std::string payload = "x\0y\r\n\xff z"s;
+        QCOMPARE(sendFailure(*endpoint.udp, payload), ""s);
+        const auto got = peer.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, payload);
+        QCOMPARE(got->fromPort, endpoint.udp->BoundPort());
+    }
+
+    void refusesWhatCannotBeSent_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("nothing to send") << "127.0.0.1" << 0 << "Exception: Invalid buffer";
+        QTest::newRow("empty host") << "" << 5 << "UDPSockError: Null Remote Address";
+        QTest::newRow("0.0.0.0") << "0.0.0.0" << 5 << "UDPSockError: Null Remote Address";
+        QTest::newRow("0") << "0" << 5 << "UDPSockError: Null Remote Address";
+        QTest::newRow("unresolvable") << "no-such-host.invalid" << 5 << "UDPSockError: Host Lookup Canceled";
+        QTest::newRow("part above 255") << "127.0.0.256" << 5 << "UDPSockError: Host Lookup Canceled";
+        QTest::newRow("too long")
+            << "127.0.0.1" << TNMUDP::kMaxDatagram + 1
+            << "UDPSockError: Text too long to send: 65508 bytes, a datagram holds at most 65507";
+    }
+    void refusesWhatCannotBeSent()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, size);
+        QFETCH(QString, failure);
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        endpoint.udp->RemoteHost = host.toStdString();
+        endpoint.udp->RemotePort = peer.port();
+        QCOMPARE(QString::fromStdString(sendFailure(*endpoint.udp, std::string(static_cast<std::size_t>(size), 'p'))), failure);
+
+        // Nothing left: the next datagram the peer sees is the one sent after.
+        endpoint.udp->RemoteHost = "127.0.0.1";
+        QCOMPARE(sendFailure(*endpoint.udp, "after"), ""s);
+        const auto got = peer.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, "after"s);
+    }
+
+    void sendsTheLargestDatagramWhole()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        endpoint.udp->RemoteHost = "127.0.0.1";
+        endpoint.udp->RemotePort = peer.port();
+        std::string payload(TNMUDP::kMaxDatagram, '\0');
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<char>(i % 251);
+        QCOMPARE(sendFailure(*endpoint.udp, payload), ""s);
+        const auto got = peer.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes.size(), payload.size());
+        QCOMPARE(got->bytes, payload);
+    }
+
+    void reportsADatagramTheSystemRefuses_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("port 0") << "127.0.0.1" << 0 << "UDPSockError: Error 10022 in function SendTo\r\nInvalid argument";
+        QTest::newRow("broadcast") << "255.255.255.255" << 9 << "UDPSockError: Error 10013 in function SendTo\r\nPermission denied";
+    }
+    void reportsADatagramTheSystemRefuses()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, failure);
+        Endpoint endpoint;
+        endpoint.udp->RemoteHost = host.toStdString();
+        endpoint.udp->RemotePort = port;
+        QCOMPARE(QString::fromStdString(sendFailure(*endpoint.udp, "lost?")), failure);
+    }
+
+    void rebindsOnEveryAssignmentOfTheLocalPort()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        const std::uint16_t port = freeUdpPort();
+        for (int value : {port + 65536, static_cast<int>(port), static_cast<int>(port), port - 65536}) {
+            endpoint.udp->SetLocalPort(value);
+            QCOMPARE(endpoint.udp->LocalPort(), value);
+            QCOMPARE(endpoint.udp->BindError(), 0);
+            QCOMPARE(endpoint.udp->BoundPort(), port);
+        }
+        endpoint.udp->SetLocalPort(65536);
+        QVERIFY(endpoint.udp->BoundPort() != 0);
+        QVERIFY(endpoint.udp->BoundPort() != port);
+
+        endpoint.udp->SetLocalPort(port);
+        QVERIFY(peer.sendTo(port, "on the new socket"));
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(1), 5000);
+        QCOMPARE(endpoint.received[0].data, "on the new socket"s);
+    }
+
+    void aPortAnotherProgramHoldsLeavesTheSocketUnbound()
+    {
+        Endpoint endpoint;
+        RawUdpPeer holder;
+        QVERIFY(holder.bound());
+        endpoint.udp->SetLocalPort(holder.port());
+        QCOMPARE(endpoint.udp->LocalPort(), static_cast<int>(holder.port()));
+        QCOMPARE(endpoint.udp->BindError(), 10048);
+        QCOMPARE(endpoint.udp->BoundPort(), std::uint16_t(0));
+
+        // The first send binds a port of the system's choice, and a reply to it is reported.
+        endpoint.udp->RemoteHost = "127.0.0.1";
+        endpoint.udp->RemotePort = holder.port();
+        QCOMPARE(sendFailure(*endpoint.udp, "ping"), ""s);
+        const auto got = holder.receive();
+        QVERIFY(got);
+        QVERIFY(got->fromPort != 0);
+        QCOMPARE(got->fromPort, endpoint.udp->BoundPort());
+        QVERIFY(holder.sendTo(got->fromPort, "pong"));
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(1), 5000);
+        QCOMPARE(endpoint.received[0].data, "pong"s);
+    }
+
+    void noSocketLeftWhenNoneCanBeOpened()
+    {
+        Endpoint endpoint;
+        const std::uint16_t port = freeUdpPort();
+        endpoint.udp->SetLocalPort(port);
+        endpoint.udp->RemoteHost = "127.0.0.1";
+        endpoint.udp->RemotePort = 9;
+
+        // No descriptor to spare: only the standard three are allowed.
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit tight = saved;
+        tight.rlim_cur = 3;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        std::string failure;
+        try {
+            endpoint.udp->SetLocalPort(port + 1);
+        } catch (const UDPSockError& e) {
+            failure = e.Message();
+        }
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+        QCOMPARE(QString::fromStdString(failure), QStringLiteral("Unknown Error No. 10024"));
+        QCOMPARE(endpoint.udp->LocalPort(), static_cast<int>(port));
+        QCOMPARE(endpoint.udp->BoundPort(), std::uint16_t(0));
+        QCOMPARE(sendFailure(*endpoint.udp, "nowhere"),
+                 "UDPSockError: Error 10038 in function SendTo\r\nSocket operation on non-socket"s);
+
+        endpoint.udp->SetLocalPort(port);
+        QCOMPARE(endpoint.udp->BoundPort(), port);
+    }
+
+    void lookupKeepsTheEventLoopRunning()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        HeldResolver held;
+        endpoint.udp->SetHostResolver(held.resolver());
+        endpoint.udp->RemoteHost = "board.example";
+        endpoint.udp->RemotePort = peer.port();
+
+        // While the send waits, a datagram arrives and is reported; then the lookup answers.
+        QTimer::singleShot(0, [&] { peer.sendTo(endpoint.udp->BoundPort(), "meanwhile"); });
+        QTimer::singleShot(0, [&] {
+            QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(1), 5000);
+            held.release();
+        });
+        QCOMPARE(sendFailure(*endpoint.udp, "after lookup"), ""s);
+        QCOMPARE(endpoint.received.size(), std::size_t(1));
+        QCOMPARE(endpoint.received[0].data, "meanwhile"s);
+        const auto got = peer.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, "after lookup"s);
+    }
+
+    void aLookupThatNeverAnswersEndsAtTheTimeLimit()
+    {
+        Endpoint endpoint;
+        HeldResolver held;
+        endpoint.udp->SetHostResolver(held.resolver());
+        endpoint.udp->SetLookupTimeLimit(std::chrono::milliseconds(200));
+        endpoint.udp->RemoteHost = "silent.example";
+        endpoint.udp->RemotePort = 9;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(sendFailure(*endpoint.udp, "x"), "UDPSockError: Host Lookup Canceled"s);
+        QVERIFY(elapsed.elapsed() >= 190);
+        QVERIFY(!endpoint.udp->LookupPending());
+    }
+
+    void aSecondSendWhileALookupIsPendingIsRefused()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        HeldResolver held;
+        endpoint.udp->SetHostResolver(held.resolver());
+        endpoint.udp->RemoteHost = "board.example";
+        endpoint.udp->RemotePort = peer.port();
+        std::string second;
+        QTimer::singleShot(0, [&] {
+            second = sendFailure(*endpoint.udp, "second");
+            held.release();
+        });
+        QCOMPARE(sendFailure(*endpoint.udp, "first"), ""s);
+        QCOMPARE(second, "UDPSockError: Host lookup of the previous send still pending"s);
+        const auto got = peer.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, "first"s);
+        QVERIFY(!peer.receive(100));
+    }
+
+    void aSetupWhileALookupIsPendingCancelsTheSend()
+    {
+        Endpoint endpoint;
+        RawUdpPeer peer;
+        HeldResolver held;
+        endpoint.udp->SetHostResolver(held.resolver());
+        endpoint.udp->RemoteHost = "board.example";
+        endpoint.udp->RemotePort = peer.port();
+        const std::uint16_t port = freeUdpPort();
+        QTimer::singleShot(0, [&] { endpoint.udp->SetLocalPort(port); });
+        QCOMPARE(sendFailure(*endpoint.udp, "first"), "UDPSockError: Host Lookup Canceled"s);
+        QCOMPARE(endpoint.udp->BoundPort(), port);
+        held.release();
+        QVERIFY(!peer.receive(200));
+    }
+
+    void theComponentMayGoWhileALookupIsPending()
+    {
+        Endpoint endpoint;
+        HeldResolver held;
+        endpoint.udp->SetHostResolver(held.resolver());
+        endpoint.udp->RemoteHost = "board.example";
+        endpoint.udp->RemotePort = 9;
+        TNMUDP* udp = endpoint.udp.get();
+        QTimer::singleShot(0, [&] { endpoint.udp.reset(); });
+        QCOMPARE(sendFailure(*udp, "first"), ""s);
+        QVERIFY(!endpoint.udp);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUdpComponent)
+#include "tst_udp_component.moc"
