@@ -14,16 +14,6 @@ constexpr std::size_t kMaxArrival = std::size_t{1} << 20;
 // but never reads the replies is slowed down instead of growing our memory.
 constexpr std::size_t kSendBacklogPause = std::size_t{4} << 20;
 
-void retire(QSocketNotifier*& notifier)
-{
-    // The notifier may be the one whose signal is running now, so it goes later.
-    if (notifier) {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        notifier = nullptr;
-    }
-}
-
 }  // namespace
 
 TWSocketClient::TWSocketClient() = default;
@@ -31,6 +21,7 @@ TWSocketClient::TWSocketClient() = default;
 TWSocketClient::~TWSocketClient()
 {
     destroying_ = true;
+    watch_.reset();
     if (fd_ >= 0) {
         net::shutdownSending(fd_);
         net::closeSocket(fd_);
@@ -42,11 +33,7 @@ void TWSocketClient::accept(TWSocketServer* server, int fd, net::Ipv4Endpoint pe
     server_ = server;
     fd_ = fd;
     net::setLinger(fd_, true, 0);
-    readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    QObject::connect(readNotifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
-    writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
-    writeNotifier_->setEnabled(false);
-    QObject::connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { onWritable(); });
+    watch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
     state_ = wsConnected;
     char text[16];
     net::formatIpv4(peer.address, text);
@@ -108,10 +95,10 @@ void TWSocketClient::tryToSend()
 
 void TWSocketClient::setWriteWatch(bool on)
 {
-    if (writeNotifier_)
-        writeNotifier_->setEnabled(on);
-    if (readNotifier_)
-        readNotifier_->setEnabled(!on || sendQueue_.size() - sendOffset_ < kSendBacklogPause);
+    if (!watch_)
+        return;
+    watch_->setWriteEnabled(on);
+    watch_->setReadEnabled(!on || sendQueue_.size() - sendOffset_ < kSendBacklogPause);
 }
 
 void TWSocketClient::onWritable()
@@ -247,8 +234,7 @@ void TWSocketClient::PostTestException()
 
 void TWSocketClient::closeSocket(bool withShutdown)
 {
-    retire(readNotifier_);
-    retire(writeNotifier_);
+    watch_.reset();
     if (fd_ >= 0) {
         if (withShutdown)
             net::shutdownSending(fd_);

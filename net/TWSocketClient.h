@@ -3,6 +3,7 @@
 // event loop, with an optional line mode that frames what arrives into edited CR LF lines.
 #include "app/Exceptions.h"
 #include "net/SocketState.h"
+#include "net/SocketWatch.h"
 #include "net/SysSocket.h"
 #include "server/LineFramer.h"
 
@@ -14,10 +15,9 @@
 #include <string>
 #include <string_view>
 
-class QSocketNotifier;
 class TWSocketServer;
 
-class TWSocketClient : public QObject {
+class TWSocketClient : public QObject, private net::SocketEvents {
 public:
     using TDataAvailable = std::function<void(TWSocketClient& sender, int error)>;
     using TBgExceptionEvent = std::function<void(TWSocketClient& sender, const Exception& e, bool& canClose)>;
@@ -58,8 +58,8 @@ private:
     friend class TWSocketServer;
     void accept(TWSocketServer* server, int fd, net::Ipv4Endpoint peer);
 
-    void onReadable();
-    void onWritable();
+    void onReadable() override;
+    void onWritable() override;
     void readArrival(bool& peerClosed);
     void deliverLines();
     void peerClosed();
@@ -76,9 +76,7 @@ private:
     TSocketState state_ = wsClosed;
     std::string peerAddr_;
     std::string peerPort_;
-    // Children of the session: freed with it even when their deferred deletion never ran.
-    QSocketNotifier* readNotifier_ = nullptr;
-    QSocketNotifier* writeNotifier_ = nullptr;
+    std::unique_ptr<net::SocketWatch> watch_;
     server::LineFramer framer_;
     std::string currentLine_;
     std::string rawArrival_;  // with line mode off: what the last arrival read

@@ -6,10 +6,8 @@
 #include "net/SocketError.h"
 #include "net/SysSocket.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace {
 constexpr int kListenQueue = 5;
@@ -48,8 +46,7 @@ TWSocketServer::~TWSocketServer()
 void TWSocketServer::MarkDestroying()
 {
     destroying_ = true;
-    for (auto& client : clients_)
-        client->MarkDestroying();
+    clients_.forEach([](TWSocketClient& client) { client.MarkDestroying(); });
 }
 
 void TWSocketServer::setSetting(std::string& setting, std::string_view value, const char* name)
@@ -127,8 +124,7 @@ void TWSocketServer::Listen()
     fd_ = fd;
     const net::SysResult local = net::localPort(fd_);
     listeningPort_ = local.ok() ? static_cast<std::uint16_t>(local.value) : port;
-    acceptNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    QObject::connect(acceptNotifier_, &QSocketNotifier::activated, this, [this] { onAcceptable(); });
+    acceptWatch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
     state_ = wsListening;
 }
 
@@ -142,11 +138,7 @@ void TWSocketServer::Close()
 
 void TWSocketServer::closeListeningSocket()
 {
-    if (acceptNotifier_) {
-        acceptNotifier_->setEnabled(false);
-        acceptNotifier_->deleteLater();
-        acceptNotifier_ = nullptr;
-    }
+    acceptWatch_.reset();
     if (fd_ >= 0) {
         net::closeSocket(fd_);
         fd_ = -1;
@@ -166,10 +158,10 @@ void TWSocketServer::onAcceptable()
             return;
         if (accepted.error != 0) {
             if (accepted.error == net::kTooManyOpenFiles || accepted.error == net::kNoBufferSpace) {
-                acceptNotifier_->setEnabled(false);
+                acceptWatch_->setReadEnabled(false);
                 QTimer::singleShot(kAcceptPauseMs, this, [this] {
-                    if (acceptNotifier_ && state_ == wsListening)
-                        acceptNotifier_->setEnabled(true);
+                    if (acceptWatch_ && state_ == wsListening)
+                        acceptWatch_->setReadEnabled(true);
                 });
                 return;
             }
@@ -182,8 +174,7 @@ void TWSocketServer::onAcceptable()
 void TWSocketServer::acceptConnection(int fd, net::Ipv4Endpoint peer)
 {
     std::unique_ptr<TWSocketClient> owned = ClientClass ? ClientClass() : std::make_unique<TWSocketClient>();
-    TWSocketClient* client = owned.get();
-    clients_.push_back(std::move(owned));
+    TWSocketClient* client = clients_.add(std::move(owned));
     client->Banner = Banner;
     client->accept(this, fd, peer);
     if (MaxClients > 0 && ClientCount() > MaxClients) {
@@ -194,8 +185,7 @@ void TWSocketServer::acceptConnection(int fd, net::Ipv4Endpoint peer)
     }
     if (OnClientConnect)
         OnClientConnect(*this, *client, 0);
-    const bool listed = std::any_of(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
-    if (listed && client->State() == wsConnected && !client->Banner.empty())
+    if (clients_.contains(client) && client->State() == wsConnected && !client->Banner.empty())
         client->SendStr(client->Banner + "\r\n");
 }
 
@@ -212,19 +202,13 @@ void TWSocketServer::postDisconnect(TWSocketClient* client)
 
 void TWSocketServer::handleDisconnect(TWSocketClient* client)
 {
-    auto it = std::find_if(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
-    if (it == clients_.end())
+    if (!clients_.contains(client))
         return;
     // The session is freed whatever the handler does, and stays listed while it runs.
     struct FreeAfterwards {
-        std::vector<std::unique_ptr<TWSocketClient>>& list;
+        OrderedOwnerList<TWSocketClient>& list;
         TWSocketClient* client;
-        ~FreeAfterwards()
-        {
-            auto found = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == client; });
-            if (found != list.end())
-                list.erase(found);
-        }
+        ~FreeAfterwards() { list.take(client); }
     } freeAfterwards{clients_, client};
     if (OnClientDisconnect)
         OnClientDisconnect(*this, *client, 0);

@@ -2,7 +2,9 @@
 // The listening TCP server: accepts any number of connections into session objects, greets
 // each with a banner and reports sessions' ends through posted disconnect notifications.
 #include "app/Exceptions.h"
+#include "net/OrderedOwnerList.h"
 #include "net/SocketState.h"
+#include "net/SocketWatch.h"
 #include "net/TWSocketClient.h"
 
 #include <QObject>
@@ -13,9 +15,7 @@
 #include <string_view>
 #include <vector>
 
-class QSocketNotifier;
-
-class TWSocketServer : public QObject {
+class TWSocketServer : public QObject, private net::SocketEvents {
 public:
     using TWSocketClientConnectEvent = std::function<void(TWSocketServer& sender, TWSocketClient& client, int error)>;
     using TBgExceptionEvent = std::function<void(TWSocketServer& sender, const Exception& e, bool& canClose)>;
@@ -50,13 +50,15 @@ public:
     void Close();
 
     int ClientCount() const { return static_cast<int>(clients_.size()); }
-    TWSocketClient* Client(int index) const { return clients_.at(static_cast<std::size_t>(index)).get(); }
+    TWSocketClient* Client(int index) const { return clients_.at(static_cast<std::size_t>(index)); }
 
     // Set by the owner before destruction begins: from then on no handler is called.
     void MarkDestroying();
 
 private:
     friend class TWSocketClient;
+    void onReadable() override { onAcceptable(); }
+    void onWritable() override {}
     void onAcceptable();
     void acceptConnection(int fd, net::Ipv4Endpoint peer);
     void postDisconnect(TWSocketClient* client);
@@ -73,7 +75,7 @@ private:
     int fd_ = -1;
     std::uint16_t listeningPort_ = 0;
     TSocketState state_ = wsClosed;
-    QSocketNotifier* acceptNotifier_ = nullptr;  // a child: freed with the server
-    std::vector<std::unique_ptr<TWSocketClient>> clients_;
+    std::unique_ptr<net::SocketWatch> acceptWatch_;
+    OrderedOwnerList<TWSocketClient> clients_;
     bool destroying_ = false;
 };

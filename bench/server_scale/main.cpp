@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -91,6 +92,49 @@ void closeAll(std::vector<int>& fds)
     fds.clear();
 }
 
+// The clients run in a process of their own, so that each side has its own descriptor limit.
+// Requests over a socket pair: "greet <port> <k>" answers the seconds; "close" closes them all.
+int driverFd = -1;
+
+std::string ask(const std::string& request)
+{
+    const std::string line = request + "\n";
+    ::send(driverFd, line.data(), line.size(), 0);
+    std::string answer;
+    char c;
+    while (::recv(driverFd, &c, 1, 0) == 1 && c != '\n')
+        answer += c;
+    return answer;
+}
+
+void runDriver(int fd)
+{
+    std::vector<int> fds;
+    std::string request;
+    char c;
+    while (::recv(fd, &c, 1, 0) == 1) {
+        if (c != '\n') {
+            request += c;
+            continue;
+        }
+        std::string answer = "ok";
+        unsigned port = 0;
+        int k = 0;
+        if (std::sscanf(request.c_str(), "greet %u %d", &port, &k) == 2)
+            answer = std::to_string(greetAll(static_cast<std::uint16_t>(port), k, fds));
+        else
+            closeAll(fds);
+        answer += "\n";
+        ::send(fd, answer.data(), answer.size(), 0);
+        request.clear();
+    }
+}
+
+double greetFromDriver(std::uint16_t port, int k)
+{
+    return std::stod(ask("greet " + std::to_string(port) + " " + std::to_string(k)));
+}
+
 struct Result {
     double seconds;
     long kibPerThousand;
@@ -105,11 +149,10 @@ Result runProgramServer(int k)
     const std::uint16_t port = form.WSocketServer1->ListeningPort();
     const long before = bench::statusKiB("VmRSS");
 
-    std::vector<int> fds;
     std::atomic<double> seconds{-1};
     std::atomic<bool> done{false};
     std::thread clients([&] {
-        seconds = greetAll(port, k, fds);
+        seconds = greetFromDriver(port, k);
         done = true;
     });
     // The window stays responsive meanwhile: its loop runs until the clients are done.
@@ -122,7 +165,7 @@ Result runProgramServer(int k)
     QCoreApplication::exec();
     clients.join();
     const long after = bench::statusKiB("VmRSS");
-    closeAll(fds);
+    ask("close");
     // Let the sessions notice the closes and go.
     while (form.WSocketServer1->ClientCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -165,12 +208,11 @@ Result runBareServer(int k)
         }
         ::close(ep);
     });
-    std::vector<int> fds;
-    const double seconds = greetAll(port, k, fds);
+    const double seconds = greetFromDriver(port, k);
     const long after = bench::statusKiB("VmRSS");
     stop = true;
     server.join();
-    closeAll(fds);
+    ask("close");
     closeAll(accepted);
     ::close(listener);
     return {seconds, (after - before) * 1000 / k};
@@ -180,9 +222,19 @@ Result runBareServer(int k)
 
 int main(int argc, char* argv[])
 {
+    net::raiseOpenFileLimit();
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    if (::fork() == 0) {
+        ::close(pair[0]);
+        runDriver(pair[1]);
+        return 0;
+    }
+    ::close(pair[1]);
+    driverFd = pair[0];
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    net::raiseOpenFileLimit();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
@@ -196,5 +248,7 @@ int main(int argc, char* argv[])
                     program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand);
         std::fflush(stdout);
     }
+    ::close(driverFd);
+    ::wait(nullptr);
     return 0;
 }

@@ -1,0 +1,121 @@
+#include "net/SocketWatch.h"
+
+#include "net/SysPoll.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+#include <unordered_map>
+
+namespace net {
+
+// The epoll set and the one notifier through which the event loop hears of it. It lives as a
+// child of the application, and is made when the first socket is watched.
+class EventHub : public QObject {
+public:
+    static EventHub& instance()
+    {
+        if (current_ == nullptr)
+            current_ = new EventHub(QCoreApplication::instance());
+        return *current_;
+    }
+    static EventHub* existing() { return current_; }
+
+    std::uint64_t add(SocketWatch* watch)
+    {
+        const std::uint64_t id = ++lastId_;
+        watches_.emplace(id, watch);
+        watchDescriptor(pollSet_, watch->fd_, kReadable, id, true);
+        return id;
+    }
+    void update(SocketWatch* watch)
+    {
+        const std::uint32_t flags = (watch->read_ ? kReadable : 0u) | (watch->write_ ? kWritable : 0u);
+        watchDescriptor(pollSet_, watch->fd_, flags, watch->id_, false);
+    }
+    void remove(SocketWatch* watch)
+    {
+        watches_.erase(watch->id_);
+        unwatchDescriptor(pollSet_, watch->fd_);
+    }
+
+private:
+    explicit EventHub(QObject* parent) : QObject(parent)
+    {
+        int error = 0;
+        pollSet_ = createPollSet(error);
+        notifier_ = new QSocketNotifier(pollSet_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { dispatch(); });
+    }
+    ~EventHub() override
+    {
+        current_ = nullptr;
+        delete notifier_;
+        ::close(pollSet_);
+    }
+
+    SocketWatch* find(std::uint64_t id) const
+    {
+        const auto it = watches_.find(id);
+        return it == watches_.end() ? nullptr : it->second;
+    }
+
+    void dispatch()
+    {
+        ReadyEvent events[256];
+        const int n = takeReady(pollSet_, events, 256);
+        for (int i = 0; i < n; ++i) {
+            // A handler may end any watch, this one included: each is looked up again by its
+            // id before each call, and a watch that went is passed over.
+            const ReadyEvent& e = events[i];
+            SocketWatch* watch = find(e.id);
+            if (watch != nullptr && watch->read_ && (e.flags & (kReadable | kErrorOrHangup)))
+                watch->owner_.onReadable();
+            watch = find(e.id);
+            if (watch != nullptr && watch->write_ && (e.flags & (kWritable | kErrorOrHangup)))
+                watch->owner_.onWritable();
+        }
+    }
+
+    static inline EventHub* current_ = nullptr;
+    int pollSet_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    std::unordered_map<std::uint64_t, SocketWatch*> watches_;
+    std::uint64_t lastId_ = 0;
+};
+
+SocketWatch::SocketWatch(int fd, SocketEvents& owner) : fd_(fd), owner_(owner)
+{
+    id_ = EventHub::instance().add(this);
+}
+
+SocketWatch::~SocketWatch()
+{
+    if (EventHub* hub = EventHub::existing())
+        hub->remove(this);
+}
+
+void SocketWatch::setReadEnabled(bool on)
+{
+    if (on != read_) {
+        read_ = on;
+        update();
+    }
+}
+
+void SocketWatch::setWriteEnabled(bool on)
+{
+    if (on != write_) {
+        write_ = on;
+        update();
+    }
+}
+
+void SocketWatch::update()
+{
+    if (EventHub* hub = EventHub::existing())
+        hub->update(this);
+}
+
+}  // namespace net
