@@ -1,5 +1,6 @@
 // The main window against its layout: every control where it belongs, with its caption and
 // hint; the tab order; keyboard behaviour; and the error box for what a handler lets escape.
+#include "app/Application.h"
 #include "app/ErrorBox.h"
 #include "app/Exceptions.h"
 #include "app/Guarded.h"
@@ -18,6 +19,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QStyle>
 
 namespace {
 
@@ -108,6 +112,7 @@ class TestWindow : public QObject {
     }
 
 private slots:
+    void initTestCase() { app::configureApplication(*qApp); }
     void init() { form = std::make_unique<TTcpSrvForm>(); }
     void cleanup() { form.reset(); }
 
@@ -200,6 +205,26 @@ private slots:
         showActive();
         QVERIFY(form->FirstShowDone);
         QCOMPARE(form->DisplayMemo->text(), QString());
+    }
+
+    void hintsOnlyWhereTheyAreAndForAFixedTime()
+    {
+        showActive();
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        auto ask = [](QWidget* w) {
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(w, &help);
+        };
+        ask(form->txtPort);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("Enter PORT number of the server"));
+        // Gone after two and a half seconds, whatever its length.
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+        form->PageControl1->setCurrentIndex(1);
+        ask(form->Button3);
+        QVERIFY(!QToolTip::isVisible());
+        ask(form->Label8);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void escapedExceptionGoesToTheErrorBox()
