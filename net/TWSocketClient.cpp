@@ -4,7 +4,9 @@
 #include "net/SocketError.h"
 #include "net/TWSocketServer.h"
 
-#include <QSocketNotifier>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -155,9 +157,9 @@ void TWSocketClient::readArrival(bool& closedByPeer)
         OnDataAvailable(*this, 0);
         rawArrival_.clear();
     }
-    if (overflow && state_ == wsConnected) {
-        // Not a line anyone typed: the bytes go, rather than a megabyte of them into the log.
-        framer_.takeRest();
+    if (overflow) {
+        // Not a line anyone typed: the framer has dropped its bytes, rather than put a megabyte
+        // of them into the log. Reported even when a handler has closed the session meanwhile.
         throw ESocketException("Line too long: more than " + std::to_string(framer_.limit()) +
                                " bytes without CR LF; session aborted");
     }
@@ -253,19 +255,26 @@ void TWSocketClient::reportClosing()
         server_->postDisconnect(this);
     if (!LineMode)
         return;
-    std::string rest = framer_.takeRest();
-    if (rest.empty())
-        return;
-    if (ignoreFailures_ > 0) {
-        try {
-            deliver(std::move(rest));
-        } catch (...) {
+    // Complete lines still waiting (a handler closed the session while the rest of its arrival
+    // was pending) go one by one, as framed, then whatever never got its line end. All are
+    // taken first, so a handler that runs meanwhile finds nothing left to deliver.
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = framer_.nextLine())
+        lines.push_back(std::move(*line));
+    if (std::string rest = framer_.takeRest(); !rest.empty())
+        lines.push_back(std::move(rest));
+    for (std::string& line : lines) {
+        if (ignoreFailures_ > 0) {
+            try {
+                deliver(std::move(line));
+            } catch (...) {
+            }
+            continue;
         }
-        return;
+        // On its own background-exception path, whoever asked for the close: a reply that can no
+        // longer be sent is this session's failure, not the caller's.
+        runInBackground([this, &line] { deliver(std::move(line)); });
     }
-    // On its own background-exception path, whoever asked for the close: a reply that can no
-    // longer be sent is this session's failure, not the caller's.
-    runInBackground([this, &rest] { deliver(std::move(rest)); });
 }
 
 void TWSocketClient::runInBackground(const std::function<void()>& work) noexcept

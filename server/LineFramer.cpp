@@ -8,94 +8,136 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kTab = 9;
 constexpr std::size_t kTabWidth = 8;
+// Storage kept after a long line has gone; more than this is given back.
+constexpr std::size_t kKeptCapacity = std::size_t{64} << 10;
+
+const char* find(const char* from, const char* end, char c)
+{
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+}
 }  // namespace
 
-void LineFramer::appendByte(char c)
+void LineFramer::appendRun(const char* data, std::size_t size)
 {
-    pending_.push_back(c);
-    const std::size_t n = pending_.size();
-    if (c == '\n' && n - start_ >= 2 && pending_[n - 2] == '\r')
-        partialFrom_ = n;
+    const std::size_t from = pending_.size();
+    pending_.append(data, size);
+    const char* base = pending_.data();
+    const char* end = base + pending_.size();
+    for (const char* lf = find(base + from, end, '\n'); lf != end; lf = find(lf + 1, end, '\n')) {
+        const std::size_t at = static_cast<std::size_t>(lf - base);
+        // The CR may be the last byte of an earlier arrival, but not one already delivered.
+        if (at > start_ && base[at - 1] == '\r')
+            lineEnds_.push_back(at + 1);
+    }
+}
+
+void LineFramer::appendSpaces(std::size_t count)
+{
+    pending_.append(count, ' ');
 }
 
 void LineFramer::eraseLastByte()
 {
+    if (next_ < lineEnds_.size() && lineEnds_.back() == pending_.size())
+        lineEnds_.pop_back();  // the LF of a line not yet delivered
     pending_.pop_back();
-    const std::size_t n = pending_.size();
-    searchFrom_ = std::min(searchFrom_, n);
-    if (partialFrom_ > n) {
-        // The line end that closed the last complete line is gone: the partial line now reaches
-        // back to the line end before it. Each byte is walked over here at most once per time it
-        // joins the partial line, so this stays linear overall.
-        std::size_t p = n;
-        while (p >= start_ + 2 && !(pending_[p - 2] == '\r' && pending_[p - 1] == '\n'))
-            --p;
-        partialFrom_ = p >= start_ + 2 ? p : start_;
-    }
+}
+
+bool LineFramer::dropPartial()
+{
+    pending_.resize(partialStart());
+    return false;
 }
 
 bool LineFramer::feed(std::string_view arrival)
 {
-    for (char c : arrival) {
-        if (lineEdit_ && c == kBackspace) {
+    const char* p = arrival.data();
+    const char* const end = p + arrival.size();
+    if (!lineEdit_) {
+        appendRun(p, arrival.size());
+        return partialWithinLimit() || dropPartial();
+    }
+    // Runs between edit bytes go in whole; each kind of edit byte is searched for once.
+    const char* nextBackspace = find(p, end, kBackspace);
+    const char* nextTab = find(p, end, kTab);
+    while (p < end) {
+        const char* edit = std::min(nextBackspace, nextTab);
+        if (edit > p) {
+            appendRun(p, static_cast<std::size_t>(edit - p));
+            if (!partialWithinLimit())
+                return dropPartial();
+            p = edit;
+            if (p == end)
+                break;
+        }
+        ++p;
+        if (edit == nextBackspace) {
             if (pendingSize() > 0)
                 eraseLastByte();
-            continue;
-        }
-        if (lineEdit_ && c == kTab) {
-            const std::size_t column = pendingSize();
-            const std::size_t spaces = kTabWidth - column % kTabWidth;
-            for (std::size_t i = 0; i < spaces; ++i)
-                appendByte(' ');
+            nextBackspace = find(p, end, kBackspace);
         } else {
-            appendByte(c);
+            // Columns count from the first pending byte, as the terminal's user sees them when
+            // the line before has been taken.
+            appendSpaces(kTabWidth - pendingSize() % kTabWidth);
+            if (!partialWithinLimit())
+                return dropPartial();
+            nextTab = find(p, end, kTab);
         }
-        if (pending_.size() - partialFrom_ > limit_)
-            return false;
     }
+    return true;
+}
+
+bool LineFramer::nextLine(std::string& line)
+{
+    if (next_ == lineEnds_.size())
+        return false;
+    const std::size_t end = lineEnds_[next_++];
+    line.assign(pending_, start_, end - start_);
+    start_ = end;
+    compact();
     return true;
 }
 
 std::optional<std::string> LineFramer::nextLine()
 {
-    // A CR just before searchFrom_ may pair with an LF at it.
-    std::size_t from = std::max(start_, searchFrom_ > 0 ? searchFrom_ - 1 : 0);
-    const char* base = pending_.data();
-    const std::size_t end = pending_.size();
-    while (from < end) {
-        const void* hit = std::memchr(base + from, '\n', end - from);
-        if (hit == nullptr)
-            break;
-        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-        if (lf > start_ && base[lf - 1] == '\r') {
-            std::string line(base + start_, lf + 1 - start_);
-            start_ = lf + 1;
-            searchFrom_ = start_;
-            compact();
-            return line;
-        }
-        from = lf + 1;
-    }
-    searchFrom_ = end;
-    return std::nullopt;
+    std::string line;
+    if (!nextLine(line))
+        return std::nullopt;
+    return line;
 }
 
 std::string LineFramer::takeRest()
 {
     std::string rest = pending_.substr(start_);
-    pending_.clear();
-    start_ = searchFrom_ = partialFrom_ = 0;
+    start_ = pending_.size();
+    next_ = lineEnds_.size();
+    compact();
     return rest;
 }
 
 void LineFramer::compact()
 {
-    // Delivered bytes are dropped once they are the larger part, so the cost stays linear.
+    if (next_ == lineEnds_.size()) {
+        lineEnds_.clear();
+        next_ = 0;
+    }
+    if (start_ == pending_.size()) {
+        pending_.clear();
+        start_ = 0;
+        if (pending_.capacity() > kKeptCapacity)
+            pending_.shrink_to_fit();
+        return;
+    }
+    // Delivered bytes are dropped once they are the larger part, so each byte is moved a
+    // bounded number of times and the cost stays linear.
     if (start_ < 4096 || start_ < pending_.size() / 2)
         return;
     pending_.erase(0, start_);
-    searchFrom_ -= std::min(searchFrom_, start_);
-    partialFrom_ -= std::min(partialFrom_, start_);
+    lineEnds_.erase(lineEnds_.begin(), lineEnds_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
+    for (std::size_t& e : lineEnds_)
+        e -= start_;
     start_ = 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Cuts what a session receives into CR LF lines, after the editing a person at a terminal
 // expects: backspace deletes the byte before it, tab becomes spaces to the next multiple of 8.
-// Pure: bytes in, lines out. Linear in the bytes fed, however they are split.
+// Pure: bytes in, lines out. Linear in the bytes fed, however they are split and edited.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -21,27 +22,36 @@ public:
     std::size_t limit() const { return limit_; }
 
     // Appends one arrival, editing it byte by byte against the pending bytes. Returns false
-    // when the bytes after the last line end would pass the limit; the arrival is then kept
-    // only up to that point.
+    // when the bytes after the last line end pass the limit: those bytes are then dropped and
+    // the rest of the arrival is not taken; complete lines before them stay to be taken.
     bool feed(std::string_view arrival);
 
-    // The next complete line, CR LF included, taken off the pending bytes.
+    // The next complete line, CR LF included, taken off the pending bytes. The overload that
+    // fills a caller's string reuses its storage.
+    bool nextLine(std::string& line);
     std::optional<std::string> nextLine();
 
-    // Everything still pending (the final partial line), taken; empty when nothing is pending.
+    // Everything still pending, taken; empty when nothing is pending.
     std::string takeRest();
 
     std::size_t pendingSize() const { return pending_.size() - start_; }
 
 private:
-    void appendByte(char c);
+    void appendRun(const char* data, std::size_t size);
+    void appendSpaces(std::size_t count);
     void eraseLastByte();
+    bool partialWithinLimit() const { return pending_.size() - partialStart() <= limit_; }
+    bool dropPartial();
+    std::size_t partialStart() const { return next_ < lineEnds_.size() ? lineEnds_.back() : start_; }
     void compact();
 
     std::string pending_;
-    std::size_t start_ = 0;        // first byte not yet delivered
-    std::size_t searchFrom_ = 0;   // no line ends before this (besides at most one CR just before it)
-    std::size_t partialFrom_ = 0;  // first byte after the last CR LF in the pending bytes
+    std::size_t start_ = 0;  // first byte not yet delivered
+    // Offsets just past each CR LF in the pending bytes, in order; those from next_ on are not
+    // delivered yet. Kept as the bytes go in, so a line end is never searched for twice and a
+    // backspace that takes one back costs nothing.
+    std::vector<std::size_t> lineEnds_;
+    std::size_t next_ = 0;
     std::size_t limit_;
     bool lineEdit_ = false;
 };
