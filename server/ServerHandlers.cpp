@@ -1,9 +1,12 @@
-// The test server's handlers: start and stop, sessions coming and going, background failures.
+// The test server's handlers: start and stop, sessions coming and going, background failures,
+// and the lines sessions deliver.
 #include "app/TcpSrvForm.h"
 
 #include "app/Exceptions.h"
 #include "net/TWSocketServer.h"
 #include "server/DateTimeText.h"
+#include "server/LocalDateTime.h"
+#include "server/SessionCommand.h"
 #include "server/TTcpSrvClient.h"
 
 #include <QCheckBox>
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 void TTcpSrvForm::chkListenClick()
 {
@@ -47,8 +51,8 @@ void TTcpSrvForm::WSocketServer1ClientDisconnect(TWSocketServer&, TWSocketClient
     auto& session = static_cast<TTcpSrvClient&>(client);
     const auto elapsed = std::chrono::system_clock::now() - session.ConnectedAt;
     const auto ms = std::chrono::round<std::chrono::milliseconds>(elapsed).count();
-    AppendPaneLine("Client disconnecting: " + session.PeerAddr() + "   Duration: " + server::durationText(ms),
-                   DisplayMemo);
+    const std::string duration = server::durationText(ms, server::timeSeparator(server::userTimeFormats()));
+    AppendPaneLine("Client disconnecting: " + session.PeerAddr() + "   Duration: " + duration, DisplayMemo);
 }
 
 void TTcpSrvForm::WSocketServer1BgException(TWSocketServer&, const Exception& e, bool& canClose)
@@ -65,8 +69,30 @@ void TTcpSrvForm::SessionBgException(TWSocketClient&, const Exception& e, bool& 
 
 void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
 {
-    // Lines are read and dropped until the command protocol is in place.
-    static_cast<TTcpSrvClient&>(sender).LastLine = sender.ReceiveStr();
+    auto& session = static_cast<TTcpSrvClient&>(sender);
+    session.LastLine = server::stripLineEnd(session.ReceiveStr());
+    AppendPaneLine(server::receivedLogLine(session.PeerAddr(), session.LastLine), DisplayMemo);
+    ExecuteSessionCommand(session);
 }
 
-void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient&) {}
+void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
+{
+    server::CommandContext context;
+    context.connected = client.State() == wsConnected;
+    context.dateTimeNow = [] { return server::localDateTimeText(std::chrono::system_clock::now()); };
+    context.sessionsOldestFirst = [this] {
+        std::vector<server::PeerEntry> sessions;
+        for (int i = 0; i < WSocketServer1->ClientCount(); ++i) {
+            const auto& session = static_cast<const TTcpSrvClient&>(*WSocketServer1->Client(i));
+            sessions.push_back({session.PeerAddr(), session.PeerPort(), server::localDateTimeText(session.ConnectedAt)});
+        }
+        return sessions;
+    };
+    for (const server::SessionAction& action : server::interpretCommand(client.LastLine, context)) {
+        switch (action.kind) {
+        case server::SessionAction::Kind::Send: client.SendStr(action.bytes); break;
+        case server::SessionAction::Kind::CloseAfterNotification: client.CloseDelayed(); break;
+        case server::SessionAction::Kind::PostTestRequest: client.PostTestException(); break;
+        }
+    }
+}

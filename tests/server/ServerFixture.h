@@ -1,0 +1,66 @@
+#pragma once
+// The program's window with its server listening on a system-chosen loopback port, and raw
+// POSIX peers connected to it: what a board or a terminal sees, and what the pane shows.
+#include "app/TcpSrvForm.h"
+#include "net/TWSocketServer.h"
+#include "panes/LogPane.h"
+#include "support/ErrorBoxCapture.h"
+#include "support/LoopbackPeer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+namespace servertest {
+
+inline const std::string kBanner = "Welcome to Vornic\r\n";
+
+struct ServerFixture {
+    std::unique_ptr<testsupport::ErrorBoxCapture> box = std::make_unique<testsupport::ErrorBoxCapture>();
+    std::unique_ptr<TTcpSrvForm> form = std::make_unique<TTcpSrvForm>();
+    std::uint16_t port = 0;
+
+    // Ticks "Listen" on port 0 (or the port given) and forgets the pane's first line.
+    bool listen(std::uint16_t on = 0)
+    {
+        form->txtPort->setText(QString::number(on));
+        form->chkListen->setChecked(true);
+        port = form->WSocketServer1->ListeningPort();
+        form->DisplayMemo->clearPane();
+        return port != 0;
+    }
+
+    // Connected and greeted: by then the session exists and its connect line is logged.
+    bool connect(testsupport::LoopbackPeer& peer) { return peer.connectTo(port) && peer.receive(kBanner.size()) == kBanner; }
+
+    // The session of the peer connected last.
+    TWSocketClient* newestSession() const
+    {
+        return form->WSocketServer1->Client(form->WSocketServer1->ClientCount() - 1);
+    }
+
+    QStringList pane() const
+    {
+        QStringList lines = form->DisplayMemo->text().split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+inline QString received(const QString& line)
+{
+    return "Received from 127.0.0.1: '" + line + "'";
+}
+
+inline QString disconnected()
+{
+    return "Client disconnecting: 127.0.0.1   Duration: 00:00:00";
+}
+
+inline const QString kConnected = "Client connecting: 127.0.0.1";
+
+}  // namespace servertest

@@ -1,0 +1,183 @@
+// Line framing on real sessions: a line in pieces, several in one arrival, editing across a
+// line end, the final partial line at either side's close in the state each close leaves, a
+// reset peer, and the bound that keeps a peer without line ends from growing our memory.
+#include "ServerFixture.h"
+#include "server/LineFramer.h"
+
+#include <QTest>
+
+#include <sys/socket.h>
+
+#include <vector>
+
+using servertest::disconnected;
+using servertest::kConnected;
+using servertest::received;
+using testsupport::LoopbackPeer;
+
+namespace {
+
+// Records the session's state each time a line reaches the window's handler.
+struct StateAtDelivery {
+    std::vector<TSocketState> states;
+    void watch(TWSocketClient* session)
+    {
+        auto handler = session->OnDataAvailable;
+        session->OnDataAvailable = [this, handler](TWSocketClient& sender, int error) {
+            states.push_back(sender.State());
+            handler(sender, error);
+        };
+    }
+};
+
+}  // namespace
+
+class TestSessionLines : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<servertest::ServerFixture> server;
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<servertest::ServerFixture>();
+        QVERIFY(server->listen());
+    }
+    void cleanup()
+    {
+        QVERIFY(server->box->shown().empty());
+        server.reset();
+    }
+
+    void lineInPiecesThenSeveralLinesInOneArrival()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        // Each reply shows that what came before it has been read.
+        QVERIFY(peer.send("a\r\nhe"));
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: 'a'\r\n"));
+        QVERIFY(peer.send("ll"));
+        QVERIFY(peer.send("o\r"));
+        QVERIFY(peer.send("\nb\r\n\r\nc\r\n"));
+        const std::string replies = "Unknown command: 'hello'\r\nUnknown command: 'b'\r\n"
+                                    "Unknown command: ''\r\nUnknown command: 'c'\r\n";
+        QCOMPARE(peer.receive(replies.size()), replies);
+        QCOMPARE(server->pane(),
+                 (QStringList{kConnected, received("a"), received("hello"), received("b"), received(""), received("c")}));
+    }
+
+    void editingAsATerminalUserTypes()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        QVERIFY(peer.send("one\r\n\b\bX\r\n"));  // takes back the line end before it was delivered
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: 'oneX'\r\n"));
+        QVERIFY(peer.send("\bab\bc\r\n"));  // nothing pending: the first backspace goes
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: 'ac'\r\n"));
+        QVERIFY(peer.send("a\tb\r\n\tc\r\n"));  // the second tab counts from the undelivered line
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: 'a       b'\r\n"));
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: '     c'\r\n"));
+        QVERIFY(peer.send("\tc\r\n"));
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: '        c'\r\n"));
+    }
+
+    void finalLineAtThePeersCloseIsHandledWhileConnected()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        StateAtDelivery seen;
+        seen.watch(server->newestSession());
+        QVERIFY(peer.send("first\r\nhello"));
+        ::shutdown(peer.fd(), SHUT_WR);  // closed for sending, still reading
+        // The reply to the final line goes out before the session closes its end.
+        QCOMPARE(peer.receive(52), std::string("Unknown command: 'first'\r\nUnknown command: 'hello'\r\n"));
+        QVERIFY(peer.waitForClose() != -1);
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsConnected}));
+        QCOMPARE(server->pane(), (QStringList{kConnected, received("first"), received("hello"), disconnected()}));
+    }
+
+    void finalLineAtThisSidesCloseIsHandledWhenClosed()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        StateAtDelivery seen;
+        seen.watch(server->newestSession());
+        QVERIFY(peer.send("exit\r\nabc"));
+        QVERIFY(peer.waitForClose() != -1);
+        QCOMPARE(peer.receiveFor(0), std::string());  // an unknown command on a closed session: no reply
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsClosed}));
+        QCOMPARE(server->pane(), (QStringList{kConnected, received("exit"), received("abc"), disconnected()}));
+    }
+
+    void linesBehindACloseMadeInsideAHandlerStayLines()
+    {
+        // A handler that closes the session at once (as a send on a broken connection does)
+        // leaves complete lines of the same arrival behind: each is still its own line.
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        StateAtDelivery seen;
+        TWSocketClient* session = server->newestSession();
+        seen.watch(session);
+        auto handler = session->OnDataAvailable;
+        session->OnDataAvailable = [handler](TWSocketClient& sender, int error) {
+            const bool first = sender.State() == wsConnected;
+            handler(sender, error);
+            if (first)
+                sender.Close();
+        };
+        QVERIFY(peer.send("a\r\nb\r\nc\r\nd"));
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsClosed, wsClosed, wsClosed}));
+        QCOMPARE(server->pane(), (QStringList{kConnected, received("a"), received("b"), received("c"), received("d"),
+                                              disconnected()}));
+    }
+
+    void resetPeerStillHasItsFinalLineLogged()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        QVERIFY(peer.send("abc"));
+        peer.reset();
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
+        // The reply cannot go out; a broken connection closes the session without an error line.
+        QCOMPARE(server->pane(), (QStringList{kConnected, received("abc"), disconnected()}));
+    }
+
+    void lineWithoutEndPastTheBoundAbortsThatSessionOnly()
+    {
+        LoopbackPeer flooder, other;
+        QVERIFY(server->connect(other));
+        QVERIFY(server->connect(flooder));
+        QVERIFY(flooder.send("ok\r\n"));
+        QCOMPARE(flooder.receiveUntil("\r\n"), std::string("Unknown command: 'ok'\r\n"));
+        // The send fails part-way once the session is gone; what matters is what the server did.
+        flooder.send(std::string(server::LineFramer::kDefaultLimit + 4096, 'x'));
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 1);
+        QVERIFY(flooder.waitForClose() != -1);
+        QCOMPARE(server->pane(),
+                 (QStringList{kConnected, kConnected, received("ok"),
+                              "Client exception occured: ESocketException: Line too long: more than 1048576 bytes "
+                              "without CR LF; session aborted",
+                              disconnected()}));
+        QVERIFY(other.send("still here\r\n"));
+        QCOMPARE(other.receiveUntil("\r\n"), std::string("Unknown command: 'still here'\r\n"));
+    }
+
+    void manyLinesInOneArrivalAllAnsweredInOrder()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        std::string lines, replies;
+        for (int i = 0; i < 2000; ++i) {
+            lines += "l" + std::to_string(i) + "\r\n";
+            replies += "Unknown command: 'l" + std::to_string(i) + "'\r\n";
+        }
+        QVERIFY(peer.send(lines));
+        QCOMPARE(peer.receive(replies.size(), 20000), replies);
+    }
+};
+
+QTEST_MAIN(TestSessionLines)
+#include "tst_session_lines.moc"
