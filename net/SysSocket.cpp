@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -141,6 +142,18 @@ SysResult readableCount(int fd)
     if (::ioctl(fd, FIONREAD, &count) != 0)
         return {-1, lastError()};
     return {count, 0};
+}
+
+SysResult peerHasClosed(int fd)
+{
+    pollfd watched{fd, POLLRDHUP, 0};
+    int n;
+    do {
+        n = ::poll(&watched, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return {-1, lastError()};
+    return {(watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ? 1 : 0, 0};
 }
 
 DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size)

@@ -58,6 +58,9 @@ SysResult receiveSome(int fd, void* buffer, std::size_t size);
 SysResult sendSome(int fd, const void* data, std::size_t size);
 // Bytes that a receive would return now (for a datagram socket: the next datagram's size).
 SysResult readableCount(int fd);
+// 1 once the peer has ended its sending direction or the connection is lost, even while
+// bytes it sent before are still unread; 0 otherwise.
+SysResult peerHasClosed(int fd);
 
 DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size);
 SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to);

@@ -1,12 +1,314 @@
 #include "net/TWSocket.h"
 
-// Placeholder until the clients' socket lands.
-TWSocket::TWSocket(QObject* parent) : QObject(parent) {}
-TWSocket::~TWSocket() = default;
-void TWSocket::SetProto(std::string_view) {}
-void TWSocket::SetAddr(std::string_view) {}
-void TWSocket::SetPort(std::string_view) {}
-void TWSocket::Connect() { if (OnError && !destroying_) OnError(*this); }
-void TWSocket::Close() { state_ = wsClosed; }
-void TWSocket::SendStr(std::string_view) { if (OnError && !destroying_) OnError(*this); }
-std::string TWSocket::ReceiveStr() { return {}; }
+#include "app/Guarded.h"
+#include "net/PortText.h"
+#include "net/SocketError.h"
+#include "net/SysSocket.h"
+
+#include <QSocketNotifier>
+
+#include <chrono>
+
+namespace {
+
+// A peer that never stops sending must not keep the window from its other events: data
+// notifications repeat while bytes remain, but after this long control goes back to the event
+// loop, and the socket, still readable, brings them back on its next turn.
+constexpr std::chrono::milliseconds kLongestTurn{25};
+
+QSocketNotifier* watch(int fd, QSocketNotifier::Type type, QObject* owner, std::function<void()> onActivated)
+{
+    auto* notifier = new QSocketNotifier(fd, type, owner);
+    notifier->setEnabled(false);
+    app::guardedConnect(notifier, &QSocketNotifier::activated, owner,
+                        [onActivated = std::move(onActivated)](auto&&...) { onActivated(); });
+    return notifier;
+}
+
+void retire(QSocketNotifier*& notifier)
+{
+    // It may be the notifier whose signal is running now, so it goes later.
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
+}
+
+bool closesTheConnection(int code)
+{
+    return code == net::kConnectionReset || code == net::kNotConnected;
+}
+
+}  // namespace
+
+TWSocket::TWSocket(QObject* parent) : QObject(parent), Lookups{net::lookupTcpService, net::lookupHostIpv4} {}
+
+TWSocket::~TWSocket()
+{
+    destroying_ = true;
+    releaseSocket();
+}
+
+void TWSocket::changeSetting(std::string& setting, std::string_view value)
+{
+    std::string trimmed = net::trimSetting(value);
+    if (trimmed == setting)
+        return;
+    if (state_ != wsClosed) {
+        reportError();
+        return;
+    }
+    setting = std::move(trimmed);
+}
+
+void TWSocket::SetProto(std::string_view value) { changeSetting(proto_, value); }
+void TWSocket::SetAddr(std::string_view value) { changeSetting(addr_, value); }
+void TWSocket::SetPort(std::string_view value) { changeSetting(port_, value); }
+
+void TWSocket::Connect()
+{
+    if (state_ != wsClosed || proto_ != "tcp") {
+        reportError();
+        return;
+    }
+    const std::optional<net::Ipv4Endpoint> remote = net::resolveClientEndpoint(port_, addr_, Lookups);
+    if (!remote) {
+        reportError();
+        return;
+    }
+    openAndConnect(*remote);
+}
+
+void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
+{
+    // Bytes queued for an earlier connection never go out on this one.
+    sendQueue_.clear();
+    const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
+    if (!opened.ok()) {
+        reportError();
+        return;
+    }
+    fd_ = static_cast<int>(opened.value);
+    const unsigned connection = ++connection_;
+    closedNotified_ = false;
+    state_ = wsOpened;
+    // Linger on with 0 s: a close resets the connection and drops what is not yet transmitted.
+    if (net::setLinger(fd_, true, 0) != 0 || net::setKeepAlive(fd_, true) != 0 || net::setReuseAddress(fd_, true) != 0) {
+        reportError();
+        return;
+    }
+    // A report of a connection that has since been closed is ignored.
+    readNotifier_ = watch(fd_, QSocketNotifier::Read, this, [this, connection] {
+        if (connection == connection_ && !destroying_ && state_ == wsConnected)
+            onReadable();
+    });
+    writeNotifier_ = watch(fd_, QSocketNotifier::Write, this, [this, connection] {
+        if (connection == connection_ && !destroying_)
+            onWritable();
+    });
+    const int started = net::startConnect(fd_, remote);
+    if (started != 0 && started != net::kInProgress && started != net::kWouldBlock) {
+        reportError();
+        return;
+    }
+    // Also a connect that completed at once is reported from the event loop, like any other.
+    state_ = wsConnecting;
+    writeNotifier_->setEnabled(true);
+}
+
+void TWSocket::onWritable()
+{
+    if (state_ == wsConnecting)
+        reportCompletion();
+    else if (state_ == wsConnected)
+        tryToSend();
+}
+
+void TWSocket::reportCompletion()
+{
+    const int code = net::pendingError(fd_);
+    // Connected also when the attempt failed: the handler learns the outcome from the code.
+    state_ = wsConnected;
+    writeNotifier_->setEnabled(false);
+    readNotifier_->setEnabled(code == 0);
+    const unsigned connection = connection_;
+    if (OnSessionConnected && !destroying_)
+        OnSessionConnected(*this, static_cast<std::uint16_t>(code));
+    if (code != 0 && connection == connection_ && state_ != wsClosed)
+        Close();
+}
+
+void TWSocket::onReadable()
+{
+    const net::SysResult closed = net::peerHasClosed(fd_);
+    if (closed.ok() && closed.value == 1)
+        peerClosed();
+    else
+        deliverArrivals();
+}
+
+void TWSocket::deliverArrivals()
+{
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned connection = connection_;
+    while (connection == connection_ && state_ == wsConnected && readableNow() > 0) {
+        notifyData();
+        if (std::chrono::steady_clock::now() - start >= kLongestTurn)
+            break;
+    }
+}
+
+void TWSocket::peerClosed()
+{
+    const unsigned connection = connection_;
+    // What was still unread comes first, or one empty entry when nothing was left.
+    long long readable = readableNow();
+    for (;;) {
+        notifyData();
+        if (connection != connection_ || state_ != wsConnected)
+            break;
+        const long long left = readableNow();
+        // Nothing more arrives after the peer's end; a handler that took nothing ends the round.
+        if (left <= 0 || left == readable)
+            break;
+        readable = left;
+    }
+    if (connection != connection_)
+        return;
+    if (!closedNotified_)
+        notifyClosed(fd_ >= 0 ? net::pendingError(fd_) : 0);
+    if (connection == connection_ && state_ != wsClosed)
+        Close();
+}
+
+void TWSocket::notifyData()
+{
+    if (destroying_)
+        return;
+    if (!OnDataAvailable) {
+        // Nobody takes them, so they are dropped rather than left to wake us forever.
+        ReceiveStr();
+        return;
+    }
+    OnDataAvailable(*this, 0);
+}
+
+long long TWSocket::readableNow()
+{
+    if (fd_ < 0)
+        return 0;
+    const net::SysResult count = net::readableCount(fd_);
+    return count.ok() ? count.value : 0;
+}
+
+std::string TWSocket::ReceiveStr()
+{
+    if (fd_ < 0)
+        return {};
+    const net::SysResult count = net::readableCount(fd_);
+    if (!count.ok()) {
+        failOperation(count.error);
+        return {};
+    }
+    if (count.value <= 0)
+        return {};
+    std::string data(static_cast<std::size_t>(count.value), '\0');
+    const net::SysResult got = net::receiveSome(fd_, data.data(), data.size());
+    // A failed read gives nothing; a lost connection is reported by the close that follows.
+    data.resize(got.ok() ? static_cast<std::size_t>(got.value) : 0);
+    return data;
+}
+
+void TWSocket::SendStr(std::string_view data)
+{
+    if (state_ != wsConnected) {
+        failOperation(net::kNotConnected);
+        return;
+    }
+    sendQueue_.append(data);
+    tryToSend();
+}
+
+void TWSocket::tryToSend()
+{
+    while (!sendQueue_.empty()) {
+        const std::string_view pending = sendQueue_.pending();
+        const net::SysResult sent = net::sendSome(fd_, pending.data(), pending.size());
+        if (sent.ok()) {
+            sendQueue_.consume(static_cast<std::size_t>(sent.value));
+            continue;
+        }
+        if (sent.error == net::kWouldBlock) {
+            writeNotifier_->setEnabled(true);
+            return;
+        }
+        if (net::isBrokenConnection(sent.error)) {
+            releaseSocket();
+            notifyClosed(sent.error);
+            return;
+        }
+        // The bytes stay queued for the next send; watching for room would only repeat this.
+        writeNotifier_->setEnabled(false);
+        reportError();
+        return;
+    }
+    writeNotifier_->setEnabled(false);
+}
+
+void TWSocket::Close()
+{
+    if (fd_ < 0) {
+        state_ = wsClosed;
+        return;
+    }
+    // The descriptor is gone even when the system reports a failure, so the close goes on.
+    const int refused = releaseSocket();
+    if (refused != 0)
+        reportError();
+    notifyClosed(0);
+}
+
+int TWSocket::releaseSocket()
+{
+    retire(readNotifier_);
+    retire(writeNotifier_);
+    sendQueue_.clear();
+    int refused = 0;
+    if (fd_ >= 0) {
+        // No shutdown of the sending direction first: the peer would take its FIN for an
+        // orderly end and never see the reset that the linger setting asks for.
+        refused = net::closeSocket(fd_);
+        fd_ = -1;
+    }
+    state_ = wsClosed;
+    return refused;
+}
+
+void TWSocket::closeWithoutNotification()
+{
+    closedNotified_ = true;
+    releaseSocket();
+}
+
+void TWSocket::notifyClosed(int code)
+{
+    if (closedNotified_ || destroying_)
+        return;
+    closedNotified_ = true;
+    if (OnSessionClosed)
+        OnSessionClosed(*this, static_cast<std::uint16_t>(code));
+}
+
+void TWSocket::failOperation(int code)
+{
+    if (closesTheConnection(code))
+        closeWithoutNotification();
+    reportError();
+}
+
+void TWSocket::reportError()
+{
+    if (OnError && !destroying_)
+        OnError(*this);
+}

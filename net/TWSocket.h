@@ -1,6 +1,10 @@
 #pragma once
 // The TCP client socket of the "TCP" page's two clients: a non-blocking connection driven by
-// the Qt event loop, reporting through four notifications and never raising.
+// the Qt event loop, reporting through four notifications and never raising. Failures of its
+// own operations go to OnError; what a handler lets escape a notification that came from the
+// event loop goes to the error box.
+#include "net/ClientEndpoint.h"
+#include "net/SendQueue.h"
 #include "net/SocketState.h"
 
 #include <QObject>
@@ -9,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+
+class QSocketNotifier;
 
 class TWSocket : public QObject {
 public:
@@ -20,14 +26,23 @@ public:
     explicit TWSocket(QObject* parent = nullptr);
     ~TWSocket() override;
 
+    // Stored trimmed; empty means not given. A change is refused (OnError) unless closed.
     void SetProto(std::string_view value);
     void SetAddr(std::string_view value);
     void SetPort(std::string_view value);
+    const std::string& Proto() const { return proto_; }
+    const std::string& Addr() const { return addr_; }
+    const std::string& Port() const { return port_; }
     TSocketState State() const { return state_; }
 
+    // Resolves Port then Addr (a host name blocks until the resolver answers) and starts a
+    // non-blocking connect; the outcome comes later through OnSessionConnected.
     void Connect();
+    // Ends the connection or the pending attempt at once; the peer sees a reset.
     void Close();
+    // Queues the bytes, written in order as the connection takes them.
     void SendStr(std::string_view data);
+    // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
 
     TSessionConnected OnSessionConnected;
@@ -35,10 +50,39 @@ public:
     TSessionClosed OnSessionClosed;
     TNotifyEvent OnError;
 
+    // The services database and resolver that Connect consults.
+    net::NameLookups Lookups;
+
     // Set by the owner before destruction begins: from then on no handler is called.
     void MarkDestroying() { destroying_ = true; }
 
 private:
+    void changeSetting(std::string& setting, std::string_view value);
+    void openAndConnect(net::Ipv4Endpoint remote);
+    void onWritable();
+    void onReadable();
+    void reportCompletion();
+    void deliverArrivals();
+    void peerClosed();
+    void notifyData();
+    long long readableNow();
+    void tryToSend();
+    int releaseSocket();
+    void closeWithoutNotification();
+    void notifyClosed(int code);
+    void failOperation(int code);
+    void reportError();
+
+    std::string proto_ = "tcp";
+    std::string addr_;
+    std::string port_;
     TSocketState state_ = wsClosed;
+    int fd_ = -1;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
+    net::SendQueue sendQueue_;
+    // Counts connections, so that work begun for one connection stops once another has begun.
+    unsigned connection_ = 0;
+    bool closedNotified_ = false;
     bool destroying_ = false;
 };

@@ -1,0 +1,75 @@
+#include "clients/ClientPanel.h"
+
+#include "app/TcpSrvForm.h"
+#include "net/TWSocket.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace clients {
+namespace {
+
+// Text travels as 8-bit bytes, one character each, as the panes show them.
+std::string bytesOf(const QLineEdit* field)
+{
+    return field->text().toLatin1().toStdString();
+}
+
+}  // namespace
+
+ClientPanel::ClientPanel(TTcpSrvForm& form, const Controls& controls, std::string name)
+    : form_(form), controls_(controls), name_(std::move(name))
+{
+}
+
+void ClientPanel::boxChanged()
+{
+    TWSocket& socket = *controls_.socket;
+    if (!controls_.connectBox->isChecked()) {
+        socket.Close();
+        return;
+    }
+    socket.SetProto("tcp");
+    socket.SetAddr(bytesOf(controls_.address));
+    socket.SetPort(bytesOf(controls_.port));
+    socket.Connect();
+}
+
+void ClientPanel::keyPressed(char& key)
+{
+    if (key != '\r')
+        return;
+    // The field never receives the Return, whether anything is sent or not.
+    key = 0;
+    if (controls_.connectBox->isChecked())
+        controls_.socket->SendStr(bytesOf(controls_.sendField) + "\r\n");
+}
+
+void ClientPanel::sessionConnected(std::uint16_t error)
+{
+    if (error == 0)
+        log(name_ + " connected");
+}
+
+void ClientPanel::dataAvailable()
+{
+    log(controls_.socket->ReceiveStr());
+}
+
+void ClientPanel::sessionClosed()
+{
+    // A ticked box clears, and its click handler runs at once, nested, and closes the socket.
+    controls_.connectBox->setChecked(false);
+}
+
+void ClientPanel::failed()
+{
+    log(name_ + " error");
+}
+
+void ClientPanel::log(const std::string& text)
+{
+    form_.AppendPaneLine(text, controls_.pane);
+}
+
+}  // namespace clients

@@ -1,0 +1,46 @@
+#pragma once
+// One "Client N" group of the "TCP" page: its fields, check box, pane and socket, and what each
+// of their events does. Client 1 and Client 2 are two of these over different controls.
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class TTcpSrvForm;
+class TWSocket;
+namespace panes {
+class LogPane;
+}
+
+namespace clients {
+
+class ClientPanel {
+public:
+    struct Controls {
+        QLineEdit* address;
+        QLineEdit* port;
+        QLineEdit* sendField;
+        panes::LogPane* pane;
+        QCheckBox* connectBox;
+        TWSocket* socket;
+    };
+
+    // name: "Client 1", the start of the pane's lines.
+    ClientPanel(TTcpSrvForm& form, const Controls& controls, std::string name);
+
+    void boxChanged();
+    void keyPressed(char& key);
+    void sessionConnected(std::uint16_t error);
+    void dataAvailable();
+    void sessionClosed();
+    void failed();
+
+private:
+    void log(const std::string& text);
+
+    TTcpSrvForm& form_;
+    Controls controls_;
+    std::string name_;
+};
+
+}  // namespace clients

@@ -1,0 +1,44 @@
+#pragma once
+// The far end that our client connects to: a raw POSIX listening socket on 127.0.0.1 at a port
+// the system chooses, so a fault of our socket layer cannot hide behind the same fault here.
+#include <cstdint>
+
+namespace testpeer {
+
+class RawListener {
+public:
+    explicit RawListener(int backlog = 5);
+    ~RawListener();
+    RawListener(const RawListener&) = delete;
+    RawListener& operator=(const RawListener&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // The next connection (non-blocking), processing Qt events while none is there; -1 if none
+    // came within the time.
+    int accept(int timeoutMs = 5000);
+
+    // Fills a listen queue of backlog 0 with a connection of our own that nobody accepts: the
+    // next attempt to connect then stays pending, its SYN dropped, until the queue has room.
+    void fillQueue();
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    int filler_ = -1;
+};
+
+// A port on 127.0.0.1 that is taken but refuses every connection: bound, never listening.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace testpeer
