@@ -4,7 +4,6 @@
 #include "net/SocketError.h"
 #include "net/TWSocketServer.h"
 
-
 #include <optional>
 #include <vector>
 
