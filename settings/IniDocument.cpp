@@ -1,0 +1,195 @@
+#include "settings/IniDocument.h"
+
+#include <stdexcept>
+
+namespace settings {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+std::optional<std::string_view> sectionNameOf(std::string_view line)
+{
+    const std::string_view text = trimBlanks(line);
+    if (text.empty() || text.front() != '[')
+        return std::nullopt;
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return trimBlanks(text.substr(1, close - 1));
+}
+
+bool isComment(std::string_view line)
+{
+    const std::string_view text = trimBlanks(line);
+    return !text.empty() && (text.front() == ';' || text.front() == '#');
+}
+
+// Where the key of a key line ends ("=" position), or npos for any other line.
+std::size_t equalsOf(std::string_view line)
+{
+    if (isComment(line) || sectionNameOf(line))
+        return std::string_view::npos;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || trimBlanks(line.substr(0, equals)).empty())
+        return std::string_view::npos;
+    return equals;
+}
+
+std::string_view upToLineBreak(std::string_view value)
+{
+    return value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+}
+
+void checkNames(std::string_view section, std::string_view key)
+{
+    const std::string_view breaks("\r\n\0", 3);
+    if (section.empty() || section != trimBlanks(section) || section.find(']') != std::string_view::npos ||
+        section.find_first_of(breaks) != std::string_view::npos)
+        throw std::invalid_argument("bad section name");
+    if (key.empty() || key != trimBlanks(key) || key.find('=') != std::string_view::npos ||
+        key.find_first_of(breaks) != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
+        key.front() == '#')
+        throw std::invalid_argument("bad key name");
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+IniDocument IniDocument::parse(std::string_view bytes)
+{
+    IniDocument doc;
+    const std::size_t firstBreak = bytes.find('\n');
+    if (firstBreak != std::string_view::npos && firstBreak > 0 && bytes[firstBreak - 1] == '\r')
+        doc.lineEnd_ = "\r\n";
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        doc.lines_.emplace_back(line);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return doc;
+}
+
+std::optional<IniDocument::Range> IniDocument::findSection(std::string_view section) const
+{
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const auto name = sectionNameOf(lines_[i]);
+        if (!name || !sameName(*name, section))
+            continue;
+        std::size_t end = i + 1;
+        while (end < lines_.size() && !sectionNameOf(lines_[end]))
+            ++end;
+        return Range{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> IniDocument::findKey(const Range& range, std::string_view key) const
+{
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+        const std::size_t equals = equalsOf(lines_[i]);
+        if (equals != std::string_view::npos &&
+            sameName(trimBlanks(std::string_view(lines_[i]).substr(0, equals)), key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const
+{
+    const auto range = findSection(section);
+    if (!range)
+        return std::nullopt;
+    const auto line = findKey(*range, key);
+    if (!line)
+        return std::nullopt;
+    const std::string_view text(lines_[*line]);
+    return std::string(upToLineBreak(text.substr(equalsOf(text) + 1)));
+}
+
+void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value)
+{
+    checkNames(section, key);
+    const std::string_view written = upToLineBreak(value);
+    const auto range = findSection(section);
+    if (!range) {
+        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(std::string(key) + "=" + std::string(written));
+        return;
+    }
+    if (const auto line = findKey(*range, key)) {
+        // The key keeps its spelling in the file; only what follows "=" changes.
+        std::string& text = lines_[*line];
+        text.resize(equalsOf(text) + 1);
+        text += written;
+        return;
+    }
+    std::size_t after = range->header;
+    for (std::size_t i = range->header + 1; i < range->end; ++i)
+        if (equalsOf(lines_[i]) != std::string_view::npos)
+            after = i;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                  std::string(key) + "=" + std::string(written));
+}
+
+std::string IniDocument::serialize() const
+{
+    std::string out;
+    for (const std::string& line : lines_) {
+        out += line;
+        out += lineEnd_;
+    }
+    return out;
+}
+
+std::string clipReadValue(std::string value, std::size_t maxBytes)
+{
+    if (value.size() <= maxBytes)
+        return value;
+    std::size_t cut = maxBytes;
+    if (isContinuationByte(value[cut])) {
+        std::size_t start = cut;
+        while (start > 0 && cut - start < 3 && isContinuationByte(value[start - 1]))
+            --start;
+        if (start > 0 && (static_cast<unsigned char>(value[start - 1]) & 0xC0) == 0xC0)
+            cut = start - 1;
+    }
+    value.resize(cut);
+    return value;
+}
+
+}  // namespace settings

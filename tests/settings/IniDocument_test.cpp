@@ -1,0 +1,150 @@
+#include "settings/IniDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using settings::IniDocument;
+using namespace std::string_literals;
+
+std::string edited(std::string_view before, std::string_view section, std::string_view key, std::string_view value)
+{
+    IniDocument doc = IniDocument::parse(before);
+    doc.setValue(section, key, value);
+    return doc.serialize();
+}
+
+struct ReadCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FindsTheValue)
+{
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(IniDocument::parse(c.file).value(c.section, c.key), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    ::testing::Values(
+        ReadCase{"plain", "[server]\nport=6000\n", "server", "port", "6000"},
+        ReadCase{"section and key in any case", "[SerVer]\nPORT=6000\n", "server", "Port", "6000"},
+        ReadCase{"missing key", "[server]\nport=6000\n", "server", "ip", std::nullopt},
+        ReadCase{"missing section", "[server]\nport=6000\n", "client1", "port", std::nullopt},
+        ReadCase{"empty file", "", "server", "port", std::nullopt},
+        ReadCase{"present but empty", "[server]\nport=\n", "server", "port", ""},
+        ReadCase{"key of another section", "[client1]\nport=1\n[server]\nip=x\n", "server", "port", std::nullopt},
+        ReadCase{"first of two keys", "[server]\nport=1\nport=2\n", "server", "port", "1"},
+        ReadCase{"first of two sections", "[server]\nport=1\n[server]\nport=2\n", "server", "port", "1"},
+        ReadCase{"blanks around the name", "[ server ]\n  port =6000\n", "server", "port", "6000"},
+        ReadCase{"blanks and quotes are part of the value", "[client1]\nip= \"a b\" \n", "client1", "ip",
+                 " \"a b\" "},
+        ReadCase{"an equals sign inside the value", "[client1]\nip=a=b\n", "client1", "ip", "a=b"},
+        ReadCase{"CR LF lines", "[server]\r\nport=6000\r\n", "server", "port", "6000"},
+        ReadCase{"last line without a line end", "[server]\nport=6000", "server", "port", "6000"},
+        ReadCase{"commented-out key", "[server]\n;port=1\n#port=2\n", "server", "port", std::nullopt},
+        ReadCase{"key before any section", "port=1\n[server]\n", "server", "port", std::nullopt},
+        ReadCase{"NUL ends the value", "[server]\nport=60\0" "00\n"s, "server", "port", "60"},
+        ReadCase{"binary junk around it", "\x01\xff[\n\0\0=\n[server]\nport=7\n\xfe"s, "server",
+                 "port", "7"}));
+
+struct WriteCase {
+    const char* what;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class IniWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWrite, ChangesOnlyWhatItMust)
+{
+    const WriteCase& c = GetParam();
+    EXPECT_EQ(edited(c.before, c.section, c.key, c.value), c.after) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWrite,
+    ::testing::Values(
+        WriteCase{"new file", "", "server", "port", "5000", "[server]\nport=5000\n"},
+        WriteCase{"new section goes to the end", "[a]\nx=1\n\n; tail\n", "server", "port", "1",
+                  "[a]\nx=1\n\n; tail\n[server]\nport=1\n"},
+        WriteCase{"new key after the section's last key, before its trailing comment",
+                  "[server]\nport=1\n; note\n\n[next]\n", "server", "ip", "h",
+                  "[server]\nport=1\nip=h\n; note\n\n[next]\n"},
+        WriteCase{"new key into an empty section", "[server]\n[next]\nk=v\n", "server", "port", "1",
+                  "[server]\nport=1\n[next]\nk=v\n"},
+        WriteCase{"existing key replaced in place, keeping its spelling and everything else",
+                  "; head\n[Server]\nextra=keep\nPort = 5000\nzz=1\n[other]\nport=9\n", "server", "port", "6000",
+                  "; head\n[Server]\nextra=keep\nPort =6000\nzz=1\n[other]\nport=9\n"},
+        WriteCase{"CR LF file stays CR LF", "[server]\r\nport=1\r\n", "client1", "ip", "x",
+                  "[server]\r\nport=1\r\n[client1]\r\nip=x\r\n"},
+        WriteCase{"value written exactly", "", "client1", "ip", " \"quoted\" ;x ", "[client1]\nip= \"quoted\" ;x \n"},
+        WriteCase{"empty value", "[client1]\nip=localhost\n", "client1", "ip", "", "[client1]\nip=\n"},
+        WriteCase{"a line break cannot plant a section", "", "client1", "ip", "evil\n[form]\nFormVersion=-1",
+                  "[client1]\nip=evil\n"}));
+
+TEST(IniDocument, FileFromScratchKeepsSectionsAndKeysInFirstWrittenOrder)
+{
+    IniDocument doc;
+    doc.setValue("form", "FormVersion", "0");
+    doc.setValue("form", "Flags", "0");
+    doc.setValue("server", "port", "5000");
+    doc.setValue("client1", "ip", "localhost");
+    doc.setValue("client2", "ip", "localhost");
+    doc.setValue("client1", "port", "5000");
+    doc.setValue("client2", "port", "5000");
+    doc.setValue("form", "FormVersion", "0");  // a second write moves nothing
+    EXPECT_EQ(doc.serialize(),
+              "[form]\nFormVersion=0\nFlags=0\n"
+              "[server]\nport=5000\n"
+              "[client1]\nip=localhost\nport=5000\n"
+              "[client2]\nip=localhost\nport=5000\n");
+}
+
+TEST(IniDocument, RoundTripsAFileItDoesNotChange)
+{
+    const std::string file = "; made by hand\n\n[form]\nFlags=0\n  odd line\n[server]\nport=1\n";
+    EXPECT_EQ(IniDocument::parse(file).serialize(), file);
+}
+
+TEST(IniDocument, RefusesNamesTheFormatCannotHold)
+{
+    IniDocument doc;
+    EXPECT_THROW(doc.setValue("a]b", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(doc.setValue("a\nb", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(doc.setValue("s", "k=x", "v"), std::invalid_argument);
+    EXPECT_THROW(doc.setValue("s", "", "v"), std::invalid_argument);
+    EXPECT_THROW(doc.setValue("s", ";k", "v"), std::invalid_argument);
+    EXPECT_EQ(doc.serialize(), "");
+}
+
+TEST(ClipReadValue, KeepsAtMost2047Bytes)
+{
+    EXPECT_EQ(settings::clipReadValue(std::string(3000, 'a')), std::string(2047, 'a'));
+    EXPECT_EQ(settings::clipReadValue(std::string(2047, 'b')), std::string(2047, 'b'));
+    EXPECT_EQ(settings::clipReadValue(""), "");
+}
+
+TEST(ClipReadValue, NeverEndsInHalfACharacter)
+{
+    // "é" is 2 bytes, "€" 3: a cut inside either drops the whole character.
+    EXPECT_EQ(settings::clipReadValue("ab\xc3\xa9", 3), "ab");
+    EXPECT_EQ(settings::clipReadValue("a\xe2\x82\xac", 2), "a");
+    EXPECT_EQ(settings::clipReadValue("a\xe2\x82\xac", 3), "a");
+    EXPECT_EQ(settings::clipReadValue("a\xe2\x82\xac" "b", 4), "a\xe2\x82\xac");
+    // Bytes that are no UTF-8 at all are cut where the limit says.
+    EXPECT_EQ(settings::clipReadValue("\x80\x80\x80\x80", 2), "\x80\x80");
+}
+
+}  // namespace
