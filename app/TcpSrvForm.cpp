@@ -8,11 +8,14 @@
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
+#include "settings/TcpPageFields.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -62,6 +65,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
 
 TTcpSrvForm::~TTcpSrvForm()
 {
+    FormPlacement1.SaveAtDestruction();
     markDestroying();
 }
 
@@ -124,6 +128,8 @@ void TTcpSrvForm::AppendPaneLine(std::string_view text, panes::LogPane* pane)
 void TTcpSrvForm::FormCreate()
 {
     SettingsFileName = "vornic.ini";
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager&) { SaveAtSessionEnd(); });
 }
 
 void TTcpSrvForm::FormShow()
@@ -131,10 +137,20 @@ void TTcpSrvForm::FormShow()
     if (FirstShowDone)
         return;
     FirstShowDone = true;
+    settings::loadTcpPageFields(SettingsFileName, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
     DisplayMemo->clearPane();
 }
 
-void TTcpSrvForm::FormClose() {}
+void TTcpSrvForm::FormClose()
+{
+    settings::saveTcpPageFields(SettingsFileName, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
+}
+
+void TTcpSrvForm::SaveAtSessionEnd()
+{
+    FormPlacement1.SaveAtCloseQuery();
+    app::runGuarded([this] { FormClose(); });
+}
 
 void TTcpSrvForm::showEvent(QShowEvent* event)
 {
@@ -142,12 +158,14 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
     // A show that the window system makes on its own (restoring from minimized) is no new show.
     if (event->spontaneous())
         return;
+    FormPlacement1.RestoreAtShow();
     app::runGuarded([this] { FormShow(); });
     PageControl1->setFocus(Qt::OtherFocusReason);
 }
 
 void TTcpSrvForm::closeEvent(QCloseEvent* event)
 {
+    FormPlacement1.SaveAtCloseQuery();
     bool closed = true;
     catchFailures([this] { FormClose(); },
                   [&closed](const Exception& e) {

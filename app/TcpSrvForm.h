@@ -2,6 +2,8 @@
 // The main window: every control and component of the program, and the handlers that connect
 // user actions and socket notifications to each subsystem. Construction, wiring and lifecycle
 // live in TcpSrvForm.cpp; each subsystem defines its own handlers in its own folder.
+#include "settings/TFormPlacement.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -73,6 +75,7 @@ public:
     TWSocket* sC1 = nullptr;
     TWSocket* sC2 = nullptr;
     TNMUDP* NMUDP = nullptr;
+    settings::TFormPlacement FormPlacement1{this, "vornic.ini", "form"};
 
     std::string SettingsFileName;
     bool FirstShowDone = false;
@@ -84,6 +87,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // The desktop session is ending: the window gets no close, so what a close saves is saved now.
+    void SaveAtSessionEnd();
 
     // The server (server/).
     void chkListenClick();

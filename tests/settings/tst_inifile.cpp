@@ -1,0 +1,203 @@
+// The settings file on disk: where it lives, what survives a write, and what happens when the
+// file cannot be written or holds something no settings file should.
+#include "app/Exceptions.h"
+#include "settings/SettingsFileIO.h"
+#include "settings/TIniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using settings::TIniFile;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The message of what the write threw, or "" when it did not throw.
+std::string writeFailure(TIniFile& ini)
+{
+    try {
+        ini.WriteString("server", "port", "6000");
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "";
+}
+
+}  // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString config;  // what XDG_CONFIG_HOME points to
+    QString file;    // where vornic.ini is expected
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        config = tmp->filePath("config");
+        file = config + "/vornic.ini";
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        qputenv("HOME", tmp->filePath("home").toLocal8Bit());
+    }
+
+    void location_data()
+    {
+        QTest::addColumn<QString>("xdg");        // what XDG_CONFIG_HOME holds
+        QTest::addColumn<QString>("directory");  // where the file must go, in the temporary directory
+        QTest::newRow("absolute") << QString("<config>") << QString("config");
+        QTest::newRow("unset") << QString("<unset>") << QString("home/.config");
+        QTest::newRow("empty") << QString("") << QString("home/.config");
+        QTest::newRow("relative") << QString("relative/dir") << QString("home/.config");
+    }
+    void location()
+    {
+        QFETCH(QString, xdg);
+        QFETCH(QString, directory);
+        if (xdg == "<unset>")
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", (xdg == "<config>" ? config : xdg).toLocal8Bit());
+        TIniFile ini("vornic.ini");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
+        QVERIFY2(!QFileInfo::exists(tmp->filePath(directory)), "reading creates nothing");
+        ini.WriteString("server", "port", "6000");
+        QCOMPARE(readAll(tmp->filePath(directory + "/vornic.ini")), QByteArray("[server]\nport=6000\n"));
+        QCOMPARE(TIniFile("vornic.ini").ReadString("server", "port", "5000"), std::string("6000"));
+    }
+
+    void valuesComeBackAsWritten()
+    {
+        TIniFile ini("vornic.ini");
+        const std::string long3000(3000, 'x');
+        ini.WriteString("client1", "ip", long3000);
+        ini.WriteString("client1", "port", "");
+        ini.WriteString("client2", "ip", "  \"quoted host\"  ");
+        ini.WriteString("client2", "port", "h\xc3\xa9");
+        const TIniFile again("vornic.ini");
+        QCOMPARE(again.ReadString("client1", "ip", "d"), std::string(2047, 'x'));
+        QCOMPARE(again.ReadString("client1", "port", "d"), std::string());
+        QCOMPARE(again.ReadString("CLIENT2", "IP", "d"), std::string("  \"quoted host\"  "));
+        QCOMPARE(again.ReadString("client2", "port", "d"), std::string("h\xc3\xa9"));
+        QVERIFY(readAll(file).contains(QByteArray::fromStdString("ip=" + long3000 + "\n")));
+    }
+
+    void keepsWhatItDoesNotOwn()
+    {
+        QDir().mkpath(config);
+        writeAll(file, "; kept\r\n[Other]\r\nk=v\r\n[SERVER]\r\nPort=1\r\nmine=2\r\n");
+        TIniFile("vornic.ini").WriteString("server", "port", "6000");
+        QCOMPARE(readAll(file), QByteArray("; kept\r\n[Other]\r\nk=v\r\n[SERVER]\r\nPort=6000\r\nmine=2\r\n"));
+    }
+
+    void failedWriteNamesTheFileAsGiven_data()
+    {
+        // Each of these stops root too, which ignores file permissions.
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("a directory where the file belongs") << QString("directory");
+        QTest::newRow("a pipe where the file belongs") << QString("pipe");
+        QTest::newRow("a file where the directory belongs") << QString("file for directory");
+    }
+    void failedWriteNamesTheFileAsGiven()
+    {
+        QFETCH(QString, blocker);
+        if (blocker == "directory") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (blocker == "pipe") {
+            QVERIFY(QDir().mkpath(config));
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else {
+            writeAll(config, "not a directory");
+        }
+        TIniFile ini("vornic.ini");
+        QCOMPARE(writeFailure(ini), std::string("Unable to write to vornic.ini"));
+        // Reading what stands there never blocks nor fails.
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
+    }
+
+    void readOnlyFileIsLeftAlone()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes read-only files; the root-proof cases are in failedWriteNamesTheFileAsGiven");
+        QDir().mkpath(config);
+        writeAll(file, "[server]\nport=1\n");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        TIniFile ini("vornic.ini");
+        QCOMPARE(writeFailure(ini), std::string("Unable to write to vornic.ini"));
+        QCOMPARE(readAll(file), QByteArray("[server]\nport=1\n"));
+    }
+
+    void writeReplacesTheFileWhole()
+    {
+        QDir().mkpath(config);
+        writeAll(file, "[server]\nport=1\n");
+        // A second name for the old file: a write in place would change what it shows.
+        const QString oldName = tmp->filePath("old.ini");
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(oldName).constData()), 0);
+        TIniFile("vornic.ini").WriteString("server", "port", "6000");
+        QCOMPARE(readAll(oldName), QByteArray("[server]\nport=1\n"));
+        QCOMPARE(readAll(file), QByteArray("[server]\nport=6000\n"));
+        QCOMPARE(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"vornic.ini"});
+    }
+
+    void symbolicLinkKeepsWorking()
+    {
+        const QString target = tmp->filePath("dotfiles/vornic.ini");
+        QDir().mkpath(tmp->filePath("dotfiles"));
+        writeAll(target, "[server]\nport=1\n");
+        QDir().mkpath(config);
+        QVERIFY(QFile::link(target, file));
+        TIniFile ini("vornic.ini");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("1"));
+        ini.WriteString("server", "port", "6000");
+        QVERIFY(QFileInfo(file).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("[server]\nport=6000\n"));
+    }
+
+    void oversizedFileIsNeitherReadNorDestroyed()
+    {
+        QDir().mkpath(config);
+        const QByteArray huge = "[server]\nport=1\n" + QByteArray(int(settings::kMaxSettingsFileBytes), ';');
+        writeAll(file, huge);
+        TIniFile ini("vornic.ini");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
+        QCOMPARE(writeFailure(ini), std::string("Unable to write to vornic.ini"));
+        QCOMPARE(readAll(file).size(), huge.size());
+    }
+
+    void binaryFileGivesDefaultsAndIsKept()
+    {
+        QDir().mkpath(config);
+        const QByteArray junk("\x7f" "ELF\x00\x01\xff\xfe=\r\x00[", 12);
+        writeAll(file, junk);
+        TIniFile ini("vornic.ini");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
+        ini.WriteString("server", "port", "6000");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("6000"));
+        QVERIFY(readAll(file).startsWith(QByteArray("\x7f" "ELF\x00\x01\xff\xfe=", 9)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

@@ -1,0 +1,266 @@
+// The settings file as the user meets it through the main window: the five "TCP" page fields
+// and the window's placement, loaded at the first show and saved at the close, with a real file
+// in a temporary configuration directory.
+#include "app/TcpSrvForm.h"
+#include "net/TWSocketServer.h"
+#include "support/ErrorBoxCapture.h"
+#include "support/LoopbackPeer.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString screenSize()
+{
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    return QString("%1x%2").arg(s.width()).arg(s.height());
+}
+
+QString pixelsPerInch()
+{
+    return QString::number(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+}
+
+// The section "form" as a save writes it for the window at (x, y). The outer rectangle is the
+// 545 x 568 window with whatever frame the window system puts around it.
+QByteArray formSection(const QWidget& window, int x, int y, int showCmd, int visible)
+{
+    const QSize outer = window.frameGeometry().size();
+    const QString normal = QString("%1,%2,%3,%4").arg(x).arg(y).arg(x + outer.width()).arg(y + outer.height());
+    return QString("[form]\nFormVersion=0\nFlags=0\nShowCmd=%1\nPixelsPerInch=%2\n"
+                   "MinMaxPos(%3)=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\nNormPos(%3)=%4\nNormPos=%4\nVisible=%5\n")
+        .arg(showCmd)
+        .arg(pixelsPerInch(), screenSize(), normal)
+        .arg(visible)
+        .toUtf8();
+}
+
+QStringList fiveFields(TTcpSrvForm& form)
+{
+    return {form.txtPort->text(), form.txtIPC1->text(), form.txtIPC2->text(), form.txtPortC1->text(),
+            form.txtPortC2->text()};
+}
+
+const QStringList kDefaults{"5000", "localhost", "localhost", "5000", "5000"};
+
+}  // namespace
+
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString file;
+    std::unique_ptr<testsupport::ErrorBoxCapture> box;
+    std::unique_ptr<TTcpSrvForm> form;
+
+    void writeFile(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    void showNewForm()
+    {
+        form = std::make_unique<TTcpSrvForm>();
+        form->show();
+    }
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        qputenv("XDG_CONFIG_HOME", tmp->filePath("config").toLocal8Bit());
+        file = tmp->filePath("config/vornic.ini");
+        box = std::make_unique<testsupport::ErrorBoxCapture>();
+    }
+    void cleanup()
+    {
+        form.reset();
+        box.reset();
+    }
+
+    void firstStartWithoutFileThenCloseThenStartAgain()
+    {
+        showNewForm();
+        QCOMPARE(form->pos(), QPoint(224, 106));
+        QCOMPARE(fiveFields(*form), kDefaults);
+        QVERIFY2(!QFile::exists(file), "the file is not created at start");
+
+        form->txtPort->setText("6000");
+        form->txtIPC1->setText("");
+        form->txtIPC2->setText(" 10.0.0.7 ");
+        form->txtPortC1->setText("7000");
+        form->txtPortC2->setText(QString::fromUtf8("h\xc3\xa9"));
+        form->txtUDPIP->setText("10.1.1.1");
+        form->txtUDPport->setText("1111");
+        form->txtUDPportC->setText("2222");
+        form->udpsend->setText("never saved");
+        QVERIFY(form->close());
+        const QByteArray expected = formSection(*form, 224, 106, 1, 0) +
+                                    "[server]\nport=6000\n"
+                                    "[client1]\nip=\nport=7000\n"
+                                    "[client2]\nip= 10.0.0.7 \nport=h\xc3\xa9\n";
+        QCOMPARE(readAll(file), expected);
+        form.reset();
+        QCOMPARE(readAll(file), expected);  // a save at the close is not repeated as the window goes
+
+        showNewForm();
+        QCOMPARE(fiveFields(*form),
+                 (QStringList{"6000", "", " 10.0.0.7 ", "7000", QString::fromUtf8("h\xc3\xa9")}));
+        QCOMPARE(form->txtUDPIP->text(), QString("192.168.0.3"));
+        QCOMPARE(form->txtUDPport->text(), QString("5000"));
+        QCOMPARE(form->txtUDPportC->text(), QString("5000"));
+        QCOMPARE(form->udpsend->text(), QString("Hello"));
+        QVERIFY(box->texts().empty());
+    }
+
+    void loadsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("only the server's port") << QByteArray("[server]\nport=6000\n")
+                                                << QStringList{"6000", "localhost", "localhost", "5000", "5000"};
+        QTest::newRow("present but empty") << QByteArray("[server]\nport=\n")
+                                           << QStringList{"", "localhost", "localhost", "5000", "5000"};
+        QTest::newRow("hand-written, any case")
+            << QByteArray("; mine\r\n[CLIENT2]\r\nPort=23\r\nIP=board\r\n[Client1]\r\nip=a=b\r\n")
+            << QStringList{"5000", "a=b", "board", "5000", "23"};
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00[\xff]=\x01", 15) << kDefaults;
+        QTest::newRow("malformed") << QByteArray("[server\nport=1\n]\n=\n[=]\n") << kDefaults;
+    }
+    void loadsWhatTheFileHolds()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, fields);
+        writeFile(content);
+        showNewForm();
+        QCOMPARE(fiveFields(*form), fields);
+        QCOMPARE(form->pos(), QPoint(224, 106));
+    }
+
+    void restoresThePlacement_data()
+    {
+        // %S stands for this screen's size.
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("this screen's key wins") << QString("NormPos(%S)=300,200,845,768\nNormPos=10,20,555,588\n")
+                                                << QPoint(300, 200) << false;
+        QTest::newRow("another screen's key: the plain one")
+            << QString("NormPos(1x1)=300,200,845,768\nNormPos=10,20,555,588\n") << QPoint(10, 20) << false;
+        QTest::newRow("other pixels per inch: layout position, show state kept")
+            << QString("PixelsPerInch=1\nNormPos=10,20,555,588\nShowCmd=2\n") << QPoint(224, 106) << true;
+        QTest::newRow("minimized") << QString("ShowCmd=2\nNormPos=10,20,555,588\n") << QPoint(10, 20) << true;
+        QTest::newRow("maximized: this window cannot be, so normal")
+            << QString("ShowCmd=3\nNormPos=10,20,555,588\n") << QPoint(10, 20) << false;
+        QTest::newRow("version -1: nothing")
+            << QString("FormVersion=-1\nShowCmd=2\nNormPos=10,20,555,588\n") << QPoint(224, 106) << false;
+        QTest::newRow("off every screen: layout position")
+            << QString("NormPos=-9000,-9000,-8455,-8432\n") << QPoint(224, 106) << false;
+    }
+    void restoresThePlacement()
+    {
+        QFETCH(QString, form);
+        QFETCH(QPoint, position);
+        QFETCH(bool, minimized);
+        writeFile(("[form]\n" + QString(form).replace("%S", screenSize())).toUtf8() + "[server]\nport=6001\n");
+        showNewForm();
+        QCOMPARE(this->form->pos(), position);
+        QCOMPARE(this->form->txtPort->text(), QString("6001"));  // fields are read whatever the placement says
+        if (minimized)
+            QTRY_VERIFY_WITH_TIMEOUT(this->form->isMinimized(), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(this->form->isMinimized(), minimized);
+        QVERIFY(this->form->isVisible());
+    }
+
+    void nextSaveWritesVersionZeroAndKeepsOtherScreens()
+    {
+        writeFile("[form]\nFormVersion=-1\nNormPos(1x1)=5,5,550,573\n");
+        showNewForm();
+        QVERIFY(form->close());
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.startsWith("[form]\nFormVersion=0\nNormPos(1x1)=5,5,550,573\nFlags=0\n"), saved);
+        QVERIFY2(saved.contains(("NormPos(" + screenSize() + ")=224,106,").toUtf8()), saved);
+    }
+
+    void savesMinimizedAsShowCmdTwo()
+    {
+        showNewForm();
+        form->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(form->isMinimized(), 5000);
+        QVERIFY(form->close());
+        QCOMPARE(readAll(file).left(formSection(*form, 224, 106, 2, 0).size()), formSection(*form, 224, 106, 2, 0));
+    }
+
+    void savesAtDestructionOnlyWhenNotSavedBefore()
+    {
+        form = std::make_unique<TTcpSrvForm>();
+        form.reset();
+        QVERIFY2(!QFile::exists(file), "a window never shown keeps no placement");
+
+        showNewForm();
+        form->move(300, 250);
+        const QByteArray expected = formSection(*form, 300, 250, 1, 1);
+        form.reset();
+        QCOMPARE(readAll(file), expected);
+    }
+
+    void unwritableFileKeepsTheWindowOpen()
+    {
+        // Tests run as root, which writes read-only files; a directory where the file belongs
+        // stops every user.
+        QVERIFY(QDir().mkpath(file));
+        showNewForm();
+        form->txtPort->setText("0");
+        form->chkListen->setChecked(true);
+        const std::uint16_t port = form->WSocketServer1->ListeningPort();
+        QVERIFY(port != 0);
+
+        const std::vector<std::string> twoBoxes(2, "Unable to write to vornic.ini.");
+        QVERIFY(!form->close());
+        QCOMPARE(box->texts(), twoBoxes);
+        QVERIFY(form->isVisible());
+        box->clear();
+        QVERIFY(!form->close());
+        QCOMPARE(box->texts(), twoBoxes);
+        QVERIFY(form->isVisible());
+
+        // The server still takes clients.
+        testsupport::LoopbackPeer peer;
+        QVERIFY(peer.connectTo(port));
+        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Welcome to Vornic\r\n"));
+    }
+
+    void sessionEndSavesTheFieldsToo()
+    {
+        showNewForm();
+        form->txtIPC1->setText("board-1");
+        form->SaveAtSessionEnd();
+        const QByteArray expected = formSection(*form, 224, 106, 1, 0) +
+                                    "[server]\nport=5000\n"
+                                    "[client1]\nip=board-1\nport=5000\n"
+                                    "[client2]\nip=localhost\nport=5000\n";
+        QCOMPARE(readAll(file), expected);
+        form.reset();
+        QCOMPARE(readAll(file), expected);
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"
