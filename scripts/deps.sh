@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev googletest
   fonts-dejavu-core fonts-liberation
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps x11-utils xdotool python3-xlib
+  desktop-file-utils appstream dpkg-dev
   locales
 )
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root, checks its desktop entry and
+# metainfo, starts the installed program on a virtual display, waits for its window, closes
+# it as the close box would, and expects exit status 0.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
+deb=$(ls "$work"/pkg/vornic_*.deb)
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/vornic.desktop"
+appstreamcli validate --no-net "$work"/root/usr/share/metainfo/*.metainfo.xml >/dev/null
+for size in 16 32 48 256; do
+  test -s "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/vornic.png"
+done
+
+# A display of our own, on the first free number.
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+export XDG_CONFIG_HOME=$work/config
+"$work/root/usr/bin/vornic" &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vornic$' | head -n 1)
+[ -n "$window" ] || { echo "no window came up"; exit 1; }
+# Debian's own python, which has the X library package.
+/usr/bin/python3 "$here/close_window.py" "$window"
+status=0
+timeout 20 tail --pid="$app_pid" -f /dev/null || { echo "the program did not end"; kill "$app_pid"; exit 1; }
+wait "$app_pid" || status=$?
+echo "exit status $status"
+test "$status" -eq 0
+# A polite close saves the settings.
+grep -q '^\[server\]' "$XDG_CONFIG_HOME/vornic.ini"
