@@ -1,0 +1,332 @@
+// "Client 1" and "Client 2" in the window, against raw loopback peers and against the window's
+// own server: the box, the pane and the socket state after every event a client can meet.
+#include "app/TcpSrvForm.h"
+#include "clients/RawConnection.h"
+#include "clients/RawListener.h"
+#include "net/TWSocket.h"
+#include "net/TWSocketServer.h"
+#include "panes/LogPane.h"
+#include "support/ErrorBoxCapture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+using testpeer::RawConnection;
+using testpeer::RawListener;
+
+constexpr int kWait = 5000;
+
+enum class ConnectedEvent {
+    BytesWhole,
+    BytesInPieces,
+    ZeroByte,
+    Return,
+    ReturnTwiceOnEmptyField,
+    PeerClosesBytesUnread,
+    PeerClosesNothingUnread,
+    PeerResets,
+    UserClears,
+    WriteFindsReset,
+};
+
+enum class ConnectingEvent { Succeeds, Refused, UserClears, Return };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ConnectedEvent)
+Q_DECLARE_METATYPE(ConnectingEvent)
+Q_DECLARE_METATYPE(TSocketState)
+
+namespace {
+
+class Clients : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::ErrorBoxCapture> errorBox;
+    std::unique_ptr<TTcpSrvForm> form;
+    std::unique_ptr<RawListener> listener;
+    std::unique_ptr<RawConnection> peer;
+    QStringList hostLookups;
+
+    QString pane1() { return form->mClient1->text(); }
+
+    void tick1(const QString& host, const QString& port)
+    {
+        form->txtIPC1->setText(host);
+        form->txtPortC1->setText(port);
+        form->chkC1->setChecked(true);
+    }
+
+    void connect1ToPeer()
+    {
+        listener = std::make_unique<RawListener>();
+        tick1("127.0.0.1", QString::number(listener->port()));
+        peer = std::make_unique<RawConnection>(listener->accept());
+        QVERIFY(peer->valid());
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\n"), kWait);
+    }
+
+    void pressReturn1() { QTest::keyClick(form->txtSend1, Qt::Key_Return); }
+
+private slots:
+    void init()
+    {
+        errorBox = std::make_unique<testsupport::ErrorBoxCapture>();
+        form = std::make_unique<TTcpSrvForm>();
+        // Only "localhost" is really looked up; any other name is unknown without asking
+        // anyone, so no test ever reaches past this machine.
+        hostLookups.clear();
+        auto systemLookup = form->sC1->Lookups.hostIpv4;
+        form->sC1->Lookups.hostIpv4 = [this, systemLookup](const std::string& name) {
+            hostLookups << QString::fromStdString(name);
+            return name == "localhost" ? systemLookup(name) : net::HostLookup{0, 11001};
+        };
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        peer.reset();
+        listener.reset();
+        // No failure of a client reaches the user as a box.
+        QCOMPARE(errorBox->texts(), std::vector<std::string>{});
+        errorBox.reset();
+    }
+
+    void connectedRows_data()
+    {
+        QTest::addColumn<ConnectedEvent>("event");
+        QTest::addColumn<QString>("paneAfter");  // below "Client 1 connected"
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("peerReceives");
+        using E = ConnectedEvent;
+        QTest::newRow("bytes arrive whole") << E::BytesWhole << "OK\n\n" << true << "";
+        QTest::newRow("bytes arrive in pieces") << E::BytesInPieces << "O\nK\n\n" << true << "";
+        QTest::newRow("zero byte cuts the entry") << E::ZeroByte << "ab\nnext" << true << "";
+        QTest::newRow("Return sends text and CR LF") << E::Return << "" << true << "time\r\n";
+        QTest::newRow("Return twice, empty field") << E::ReturnTwiceOnEmptyField << "" << true << "\r\n\r\n";
+        QTest::newRow("peer closes, bytes unread") << E::PeerClosesBytesUnread << "bye\n\n" << false << "";
+        QTest::newRow("peer closes, nothing unread") << E::PeerClosesNothingUnread << "\n" << false << "";
+        QTest::newRow("peer resets") << E::PeerResets << "\n" << false << "";
+        QTest::newRow("user clears the box") << E::UserClears << "" << false << "";
+        QTest::newRow("write finds the connection reset") << E::WriteFindsReset << "" << false << "";
+    }
+
+    void connectedRows()
+    {
+        QFETCH(ConnectedEvent, event);
+        QFETCH(QString, paneAfter);
+        QFETCH(bool, ticked);
+        QFETCH(QString, peerReceives);
+        connect1ToPeer();
+        switch (event) {
+        case ConnectedEvent::BytesWhole:
+            QVERIFY(peer->send("OK\r\n"));
+            break;
+        case ConnectedEvent::BytesInPieces:
+            QVERIFY(peer->send("O"));
+            QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\nO\n"), kWait);
+            QVERIFY(peer->send("K\r\n"));
+            break;
+        case ConnectedEvent::ZeroByte:
+            QVERIFY(peer->send(std::string("ab\0cd", 5)));
+            QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\nab"), kWait);
+            QVERIFY(peer->send("next"));
+            break;
+        case ConnectedEvent::Return:
+            QTest::keyClicks(form->txtSend1, "time");
+            pressReturn1();
+            QCOMPARE(form->txtSend1->text(), QString("time"));
+            break;
+        case ConnectedEvent::ReturnTwiceOnEmptyField:
+            pressReturn1();
+            pressReturn1();
+            break;
+        case ConnectedEvent::PeerClosesBytesUnread:
+            QVERIFY(peer->send("bye\r\n"));
+            peer->close();
+            break;
+        case ConnectedEvent::PeerClosesNothingUnread:
+            peer->close();
+            break;
+        case ConnectedEvent::PeerResets:
+            peer->reset();
+            break;
+        case ConnectedEvent::UserClears:
+            form->chkC1->setChecked(false);
+            QCOMPARE(peer->waitForEnd(), ECONNRESET);
+            break;
+        case ConnectedEvent::WriteFindsReset:
+            peer->reset();
+            pressReturn1();
+            break;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), "Client 1 connected\n" + paneAfter, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(form->chkC1->isChecked(), ticked, kWait);
+        QCOMPARE(form->sC1->State(), ticked ? wsConnected : wsClosed);
+        if (!peerReceives.isEmpty())
+            QCOMPARE(QString::fromStdString(peer->receive(peerReceives.size())), peerReceives);
+        // Nothing more arrives afterwards.
+        QCoreApplication::processEvents();
+        QCOMPARE(pane1(), "Client 1 connected\n" + paneAfter);
+    }
+
+    void connectingRows_data()
+    {
+        QTest::addColumn<ConnectingEvent>("event");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<TSocketState>("state");
+        using E = ConnectingEvent;
+        QTest::newRow("attempt succeeds") << E::Succeeds << "Client 1 connected\n" << true << wsConnected;
+        QTest::newRow("attempt refused") << E::Refused << "" << false << wsClosed;
+        QTest::newRow("user clears the box") << E::UserClears << "" << false << wsClosed;
+        QTest::newRow("Return") << E::Return << "Client 1 error\n" << true << wsClosed;
+    }
+
+    void connectingRows()
+    {
+        QFETCH(ConnectingEvent, event);
+        QFETCH(QString, pane);
+        QFETCH(bool, ticked);
+        QFETCH(TSocketState, state);
+        testpeer::RefusingPort refusing;
+        listener = std::make_unique<RawListener>(event == ConnectingEvent::Succeeds ? 5 : 0);
+        // A full listen queue leaves the attempt pending as long as the test needs.
+        const bool pending = event == ConnectingEvent::UserClears || event == ConnectingEvent::Return;
+        if (pending)
+            listener->fillQueue();
+        tick1("127.0.0.1", QString::number(event == ConnectingEvent::Refused ? refusing.port() : listener->port()));
+        QCOMPARE(form->sC1->State(), wsConnecting);
+        if (event == ConnectingEvent::UserClears)
+            form->chkC1->setChecked(false);
+        if (event == ConnectingEvent::Return)
+            pressReturn1();
+        QTRY_COMPARE_WITH_TIMEOUT(form->sC1->State(), state, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), pane, kWait);
+        QCOMPARE(form->chkC1->isChecked(), ticked);
+        if (!pending)
+            return;
+        // The abandoned attempt never completes: with room in the queue, only our own filler
+        // was there to accept, and no "connected" follows.
+        QVERIFY(RawConnection(listener->accept(0)).valid());
+        QCOMPARE(listener->accept(0), -1);
+        QCoreApplication::processEvents();
+        QCOMPARE(pane1(), pane);
+        // Clearing and ticking again starts over and connects.
+        form->chkC1->setChecked(false);
+        QCOMPARE(pane1(), pane);
+        form->chkC1->setChecked(true);
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), pane + "Client 1 connected\n", kWait);
+    }
+
+    void returnWithBoxClearIsConsumedAndDoesNothing()
+    {
+        QSignalSpy fieldGotReturn(form->txtSend1, &QLineEdit::returnPressed);
+        form->txtSend1->setText("text");
+        pressReturn1();
+        QCOMPARE(fieldGotReturn.count(), 0);
+        QCOMPARE(form->txtSend1->text(), QString("text"));
+        QCOMPARE(pane1(), QString());
+        QCOMPARE(form->sC1->State(), wsClosed);
+    }
+
+    void failedStartKeepsBoxTickedUntilCleared()
+    {
+        tick1("no.such.host", "5000");
+        QCOMPARE(pane1(), QString("Client 1 error\n"));
+        QVERIFY(form->chkC1->isChecked());
+        QCOMPARE(form->sC1->State(), wsClosed);
+        // Each Return gives the error line again, and the field still receives nothing.
+        QSignalSpy fieldGotReturn(form->txtSend1, &QLineEdit::returnPressed);
+        pressReturn1();
+        pressReturn1();
+        QCOMPARE(pane1(), QString("Client 1 error\nClient 1 error\nClient 1 error\n"));
+        QCOMPARE(fieldGotReturn.count(), 0);
+        form->chkC1->setChecked(false);
+        QCOMPARE(pane1(), QString("Client 1 error\nClient 1 error\nClient 1 error\n"));
+        QCOMPARE(form->sC1->State(), wsClosed);
+    }
+
+    void portAndHostRules_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");  // "PORT" stands for the listening port
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QStringList>("lookups");
+        QTest::newRow("digits followed by letters") << "127.0.0.1" << "PORTabc" << "Client 1 connected\n" << QStringList{};
+        QTest::newRow("blanks around localhost")
+            << "  localhost\t " << " PORT " << "Client 1 connected\n" << QStringList{"localhost"};
+        QTest::newRow("both empty: one error") << "" << "  " << "Client 1 error\n" << QStringList{};
+        QTest::newRow("bad port, unresolvable host: one error, no lookup")
+            << "no.such.host" << "nosuchservicename" << "Client 1 error\n" << QStringList{};
+        QTest::newRow("number beyond the last port") << "127.0.0.1" << "65536" << "Client 1 error\n" << QStringList{};
+    }
+
+    void portAndHostRules()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, pane);
+        QFETCH(QStringList, lookups);
+        listener = std::make_unique<RawListener>();
+        tick1(host, port.replace("PORT", QString::number(listener->port())));
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), pane, kWait);
+        QCOMPARE(hostLookups, lookups);
+    }
+
+    void bothClientsAgainstOwnServer()
+    {
+        form->txtPort->setText("0");
+        form->chkListen->setChecked(true);
+        const QString port = QString::number(form->WSocketServer1->ListeningPort());
+        QVERIFY(port != "0");
+        tick1("127.0.0.1", port);
+        form->txtIPC2->setText("127.0.0.1");
+        form->txtPortC2->setText(port);
+        form->chkC2->setChecked(true);
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\nWelcome to Vornic\n\n"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(form->mClient2->text(), QString("Client 2 connected\nWelcome to Vornic\n\n"), kWait);
+        // Each reply reaches only the client that asked.
+        QTest::keyClicks(form->txtSend2, "nonsense");
+        QTest::keyClick(form->txtSend2, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(form->mClient2->text(),
+                                  QString("Client 2 connected\nWelcome to Vornic\n\nUnknown command: 'nonsense'\n\n"),
+                                  kWait);
+        // "exit" ends Client 1's session only: one empty entry, and its box clears by itself.
+        QTest::keyClicks(form->txtSend1, "exit");
+        pressReturn1();
+        QTRY_COMPARE_WITH_TIMEOUT(form->chkC1->isChecked(), false, kWait);
+        QCOMPARE(pane1(), QString("Client 1 connected\nWelcome to Vornic\n\n\n"));
+        QCOMPARE(form->sC1->State(), wsClosed);
+        QCOMPARE(form->sC2->State(), wsConnected);
+        QVERIFY(form->chkC2->isChecked());
+    }
+
+    void destroyingTheWindowClosesQuietly()
+    {
+        connect1ToPeer();
+        RawListener unanswered(0);
+        unanswered.fillQueue();
+        form->txtIPC2->setText("127.0.0.1");
+        form->txtPortC2->setText(QString::number(unanswered.port()));
+        form->chkC2->setChecked(true);
+        QCOMPARE(form->sC2->State(), wsConnecting);
+        QVERIFY(peer->send("unread"));
+        form.reset();
+        QCOMPARE(peer->waitForEnd(), ECONNRESET);
+    }
+};
+
+}  // namespace
+
+QTEST_MAIN(Clients)
+#include "tst_clients.moc"
