@@ -22,6 +22,11 @@ void LineFramer::appendRun(const char* data, std::size_t size)
 {
     const std::size_t from = pending_.size();
     pending_.append(data, size);
+    recordLineEnds(from);
+}
+
+void LineFramer::recordLineEnds(std::size_t from)
+{
     const char* base = pending_.data();
     const char* end = base + pending_.size();
     for (const char* lf = find(base + from, end, '\n'); lf != end; lf = find(lf + 1, end, '\n')) {
@@ -52,12 +57,28 @@ bool LineFramer::dropPartial()
 
 bool LineFramer::feed(std::string_view arrival)
 {
-    const char* p = arrival.data();
-    const char* const end = p + arrival.size();
-    if (!lineEdit_) {
-        appendRun(p, arrival.size());
-        return partialWithinLimit() || dropPartial();
+    dropDelivered();
+    const std::size_t from = pending_.size();
+    // Most arrivals hold no edit byte: they go in whole and are searched where they now lie,
+    // hot in the cache, rather than once more where the caller keeps them.
+    pending_.append(arrival);
+    std::size_t plain = arrival.size();
+    if (lineEdit_) {
+        const char* base = pending_.data() + from;
+        const char* end = base + arrival.size();
+        plain = static_cast<std::size_t>(std::min(find(base, end, kBackspace), find(base, end, kTab)) - base);
+        pending_.resize(from + plain);
     }
+    recordLineEnds(from);
+    if (!partialWithinLimit())
+        return dropPartial();
+    return plain == arrival.size() || feedEditing(arrival.substr(plain));
+}
+
+bool LineFramer::feedEditing(std::string_view rest)
+{
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
     // Runs between edit bytes go in whole; each kind of edit byte is searched for once.
     const char* nextBackspace = find(p, end, kBackspace);
     const char* nextTab = find(p, end, kTab);
@@ -95,7 +116,6 @@ bool LineFramer::nextLine(std::string& line)
     const std::size_t end = lineEnds_[next_++];
     line.assign(pending_, start_, end - start_);
     start_ = end;
-    compact();
     return true;
 }
 
@@ -112,11 +132,11 @@ std::string LineFramer::takeRest()
     std::string rest = pending_.substr(start_);
     start_ = pending_.size();
     next_ = lineEnds_.size();
-    compact();
+    dropDelivered();
     return rest;
 }
 
-void LineFramer::compact()
+void LineFramer::dropDelivered()
 {
     if (next_ == lineEnds_.size()) {
         lineEnds_.clear();
@@ -129,8 +149,8 @@ void LineFramer::compact()
             pending_.shrink_to_fit();
         return;
     }
-    // Delivered bytes are dropped once they are the larger part, so each byte is moved a
-    // bounded number of times and the cost stays linear.
+    // Delivered bytes are moved out only once they are the larger part, so each byte is moved
+    // a bounded number of times and the cost stays linear.
     if (start_ < 4096 || start_ < pending_.size() / 2)
         return;
     pending_.erase(0, start_);

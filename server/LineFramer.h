@@ -22,8 +22,10 @@ public:
     std::size_t limit() const { return limit_; }
 
     // Appends one arrival, editing it byte by byte against the pending bytes. Returns false
-    // when the bytes after the last line end pass the limit: those bytes are then dropped and
-    // the rest of the arrival is not taken; complete lines before them stay to be taken.
+    // when the bytes after the last line end pass the limit (looked at between edit bytes and
+    // at the arrival's end, so a line may pass it by at most one arrival when its line end
+    // comes in the same arrival): those bytes are then dropped and the rest of the arrival is
+    // not taken; complete lines before them stay to be taken.
     bool feed(std::string_view arrival);
 
     // The next complete line, CR LF included, taken off the pending bytes. The overload that
@@ -37,13 +39,16 @@ public:
     std::size_t pendingSize() const { return pending_.size() - start_; }
 
 private:
+    bool feedEditing(std::string_view rest);
     void appendRun(const char* data, std::size_t size);
+    void recordLineEnds(std::size_t from);
     void appendSpaces(std::size_t count);
     void eraseLastByte();
     bool partialWithinLimit() const { return pending_.size() - partialStart() <= limit_; }
     bool dropPartial();
     std::size_t partialStart() const { return next_ < lineEnds_.size() ? lineEnds_.back() : start_; }
-    void compact();
+    // Lets go of what has been delivered; done before new bytes go in, when little is left.
+    void dropDelivered();
 
     std::string pending_;
     std::size_t start_ = 0;  // first byte not yet delivered
