@@ -65,16 +65,18 @@ void TNMUDP::reopen(int port)
     bindError_ = net::bindTo(fd_, {0, static_cast<std::uint16_t>(port & 0xFFFF)});
     localPort_ = port;
 
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { app::runGuarded([this] { onReadable(); }); });
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { app::runGuarded([this] { onReadable(); }); });
 }
 
 void TNMUDP::closeSocket()
 {
     if (notifier_) {
         notifier_->setEnabled(false);
-        // The notifier may be the one whose signal is being handled right now.
-        notifier_.release()->deleteLater();
+        // The notifier may be the one whose signal is being handled right now; as our child
+        // it goes with us at the latest.
+        notifier_->deleteLater();
+        notifier_ = nullptr;
     }
     if (fd_ >= 0) {
         net::closeSocket(fd_);

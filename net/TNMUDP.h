@@ -74,7 +74,7 @@ private:
     int localPort_ = 0;
     int fd_ = -1;
     int bindError_ = 0;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    QSocketNotifier* notifier_ = nullptr;
     std::vector<char> received_;
     int receivedCount_ = 0;
     std::string fromIp_;
