@@ -93,10 +93,13 @@ IniDocument IniDocument::parse(std::string_view bytes)
     const std::size_t firstBreak = bytes.find('\n');
     if (firstBreak != std::string_view::npos && firstBreak > 0 && bytes[firstBreak - 1] == '\r')
         doc.lineEnd_ = "\r\n";
+    // A CR before the LF belongs to the line end only in a file whose lines end in CR LF; in
+    // any other file it is part of the line, or each write would take one more CR away.
+    const bool crLf = doc.lineEnd_ == "\r\n";
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        if (crLf && end != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         doc.lines_.emplace_back(line);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);

@@ -118,6 +118,17 @@ TEST(IniDocument, RoundTripsAFileItDoesNotChange)
     EXPECT_EQ(IniDocument::parse(file).serialize(), file);
 }
 
+TEST(IniDocument, StrayCarriageReturnsSurviveRepeatedWrites)
+{
+    // Lines end in LF, yet some carry a CR of their own; a CR LF file has one line with two CRs.
+    for (const std::string& file : {std::string("a=1\n[s]\r\nk=v\r\r\n"), std::string("a=1\r\nb=2\r\r\n[s]\r\n")}) {
+        const std::string once = settings::IniDocument::parse(file).serialize();
+        EXPECT_EQ(once, file);
+        EXPECT_EQ(settings::IniDocument::parse(once).serialize(), once);
+    }
+    EXPECT_EQ(settings::IniDocument::parse("[s]\nk=v\r\n").value("s", "k"), "v");
+}
+
 TEST(IniDocument, RefusesNamesTheFormatCannotHold)
 {
     IniDocument doc;
