@@ -16,6 +16,11 @@ namespace {
 // loop, and the socket, still readable, brings them back on its next turn.
 constexpr std::chrono::milliseconds kLongestTurn{25};
 
+// The receive buffer is fixed rather than left to grow: each data notification takes what is
+// readable as one pane entry, and a buffer tuned up to tens of MiB turned a fast stream into
+// entries of that size, freezing the window for seconds and taking hundreds of MiB to show them.
+constexpr int kReceiveBuffer = 64 * 1024;
+
 QSocketNotifier* watch(int fd, QSocketNotifier::Type type, QObject* owner, std::function<void()> onActivated)
 {
     auto* notifier = new QSocketNotifier(fd, type, owner);
@@ -94,7 +99,8 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
     closedNotified_ = false;
     state_ = wsOpened;
     // Linger on with 0 s: a close resets the connection and drops what is not yet transmitted.
-    if (net::setLinger(fd_, true, 0) != 0 || net::setKeepAlive(fd_, true) != 0 || net::setReuseAddress(fd_, true) != 0) {
+    if (net::setLinger(fd_, true, 0) != 0 || net::setKeepAlive(fd_, true) != 0 || net::setReuseAddress(fd_, true) != 0 ||
+        net::setReceiveBuffer(fd_, kReceiveBuffer) != 0) {
         reportError();
         return;
     }

@@ -1,0 +1,171 @@
+// A 256 MiB stream of 64-byte text lines from a loopback peer, read first by a bare recv loop,
+// then by "Client 1" of the window (its socket, handlers and pane). Prints both times and their
+// ratio, the worst lateness of a 10 ms timer while the window read (how long the window could
+// not answer), and, at the end, the pane's row count and the process's memory.
+#include "app/TcpSrvForm.h"
+#include "common/BenchUtil.h"
+#include "panes/LogPane.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t kStreamBytes = std::size_t{256} << 20;
+
+sockaddr_in loopback(std::uint16_t port)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return sa;
+}
+
+// 1 MiB of numbered lines, 62 characters and CR LF each.
+std::string textBlock()
+{
+    std::string block;
+    char line[80];
+    for (int i = 0; block.size() < (std::size_t{1} << 20); ++i) {
+        std::snprintf(line, sizeof line, "line %08d abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVW\r\n", i);
+        block += line;
+    }
+    block.resize(std::size_t{1} << 20);
+    return block;
+}
+
+// Listens on 127.0.0.1, accepts one connection, sends the stream and closes.
+class StreamPeer {
+public:
+    StreamPeer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa = loopback(0);
+        socklen_t len = sizeof sa;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(listener_, 1);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~StreamPeer()
+    {
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve()
+    {
+        const std::string block = textBlock();
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        for (std::size_t sent = 0; sent < kStreamBytes;) {
+            const std::size_t offset = sent % block.size();
+            const ssize_t n = ::send(fd, block.data() + offset, block.size() - offset, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+double bareRecvLoop()
+{
+    StreamPeer peer;
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in to = loopback(peer.port());
+    ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    static char buffer[256 * 1024];
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        total += static_cast<std::size_t>(n);
+    const double seconds = bench::secondsSince(start);
+    ::close(fd);
+    if (total != kStreamBytes)
+        std::printf("bare loop received %zu bytes, not %zu\n", total, kStreamBytes);
+    return seconds;
+}
+
+struct WindowRun {
+    double seconds = 0;
+    double worstTimerLateMs = 0;
+    int rows = 0;
+};
+
+WindowRun windowClient()
+{
+    TTcpSrvForm form;
+    form.show();
+    StreamPeer peer;
+    form.txtIPC1->setText("127.0.0.1");
+    form.txtPortC1->setText(QString::number(peer.port()));
+
+    // A 10 ms timer that notes how late it fires: the longest the window kept the user waiting.
+    WindowRun run;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        run.worstTimerLateMs = std::max(run.worstTimerLateMs, sinceTick.nsecsElapsed() / 1e6 - 10);
+        sinceTick.start();
+    });
+
+    QEventLoop loop;
+    // The box clears by itself when the peer's close has been handled: the whole stream is read.
+    QObject::connect(form.chkC1, &QCheckBox::toggled, &loop, [&](bool on) {
+        if (!on)
+            loop.quit();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    sinceTick.start();
+    ticker.start(10);
+    form.chkC1->setChecked(true);
+    loop.exec();
+    run.seconds = bench::secondsSince(start);
+    ticker.stop();
+    run.rows = form.mClient1->rowCount();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    const double bare = bareRecvLoop();
+    const WindowRun window = windowClient();
+    const double mib = static_cast<double>(kStreamBytes) / (1 << 20);
+    std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer\n", mib);
+    std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s)\n", bare, mib / bare);
+    std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s)\n", window.seconds, mib / window.seconds);
+    std::printf("ratio client/bare: %7.2f\n", window.seconds / bare);
+    std::printf("worst 10 ms timer lateness while reading: %.1f ms\n", window.worstTimerLateMs);
+    std::printf("pane rows at the end: %d\n", window.rows);
+    std::printf("memory at the end: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"),
+                bench::statusKiB("VmHWM"));
+    return 0;
+}
