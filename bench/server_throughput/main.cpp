@@ -1,0 +1,291 @@
+// Replies per second: 8 loopback clients pipelining unknown-command lines, answered by the
+// program's server (window up on the offscreen platform, every line logged to DisplayMemo)
+// beside a bare epoll server without window or log that frames and answers the same way, in
+// the same run. The clients run in a process of their own, so they do not share the server's
+// process or its event loop.
+//   bench_server_throughput [seconds] [lines in flight per client]      (default: 3 32)
+#include "app/TcpSrvForm.h"
+#include "common/BenchUtil.h"
+#include "net/TWSocketServer.h"
+#include "server/LineFramer.h"
+#include "server/SessionCommand.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kClients = 8;
+constexpr char kBanner[] = "Welcome to Vornic\r\n";
+constexpr std::size_t kBannerSize = sizeof kBanner - 1;
+const std::string kLine = "no such command\r\n";
+const std::string kReply = "Unknown command: 'no such command'\r\n";
+
+// ---- the clients (their own process) ----
+
+struct Client {
+    int fd = -1;
+    std::size_t received = 0;  // bytes, banner included
+    long sentLines = 0;
+};
+
+// Connects the clients, then keeps `depth` lines in flight on each for `seconds` after a short
+// warm-up. Returns the replies per second counted in the measured time.
+double drive(std::uint16_t port, double seconds, int depth)
+{
+    const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+    std::vector<Client> clients(kClients);
+    for (int i = 0; i < kClients; ++i) {
+        Client& c = clients[static_cast<std::size_t>(i)];
+        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(c.fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+            std::perror("connect");
+            return -1;
+        }
+        const int one = 1;
+        ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u32 = static_cast<std::uint32_t>(i);
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
+    }
+    std::string batch;
+    for (int i = 0; i < depth; ++i)
+        batch += kLine;
+    auto replies = [](const Client& c) {
+        return c.received < kBannerSize ? 0L : static_cast<long>((c.received - kBannerSize) / kReply.size());
+    };
+    auto topUp = [&](Client& c) {
+        const long inFlight = c.sentLines - replies(c);
+        if (inFlight > depth / 2)
+            return;
+        const std::size_t lines = static_cast<std::size_t>(depth - inFlight);
+        ::send(c.fd, batch.data(), lines * kLine.size(), MSG_NOSIGNAL);  // blocking: all of it
+        c.sentLines += static_cast<long>(lines);
+    };
+    for (Client& c : clients)
+        topUp(c);
+
+    const auto start = std::chrono::steady_clock::now();
+    const double warmUp = 0.3;
+    long countedFrom = -1;
+    char buffer[65536];
+    for (;;) {
+        const double elapsed = bench::secondsSince(start);
+        long total = 0;
+        for (const Client& c : clients)
+            total += replies(c);
+        if (countedFrom < 0 && elapsed >= warmUp)
+            countedFrom = total;
+        if (elapsed >= warmUp + seconds) {
+            for (Client& c : clients)
+                ::close(c.fd);
+            ::close(ep);
+            return static_cast<double>(total - countedFrom) / (elapsed - warmUp);
+        }
+        epoll_event events[kClients];
+        const int n = ::epoll_wait(ep, events, kClients, 5000);
+        if (n <= 0) {
+            std::fprintf(stderr, "stalled\n");
+            return -1;
+        }
+        for (int i = 0; i < n; ++i) {
+            Client& c = clients[events[i].data.u32];
+            const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                c.received += static_cast<std::size_t>(got);
+            // Acknowledged at once: the servers' small replies are then never held back waiting
+            // for a delayed acknowledgement, which would measure the timer, not the servers.
+            const int one = 1;
+            ::setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+            topUp(c);
+        }
+    }
+}
+
+void runDriver(int control)
+{
+    char request[128];
+    for (;;) {
+        const ssize_t n = ::recv(control, request, sizeof request - 1, 0);
+        if (n <= 0)
+            return;
+        request[n] = 0;
+        unsigned port = 0;
+        double seconds = 0;
+        int depth = 0;
+        std::sscanf(request, "%u %lf %d", &port, &seconds, &depth);
+        const std::string answer = std::to_string(drive(static_cast<std::uint16_t>(port), seconds, depth)) + "\n";
+        ::send(control, answer.data(), answer.size(), 0);
+    }
+}
+
+int driverFd = -1;
+
+double askDriver(std::uint16_t port, double seconds, int depth)
+{
+    const std::string request = std::to_string(port) + " " + std::to_string(seconds) + " " + std::to_string(depth);
+    ::send(driverFd, request.data(), request.size(), 0);
+    char answer[128];
+    const ssize_t n = ::recv(driverFd, answer, sizeof answer - 1, 0);
+    answer[n > 0 ? n : 0] = 0;
+    return std::atof(answer);
+}
+
+// ---- the program's server ----
+
+double runProgramServer(double seconds, int depth)
+{
+    TTcpSrvForm form;
+    form.show();
+    form.txtPort->setText("0");
+    form.chkListen->setChecked(true);
+    const std::uint16_t port = form.WSocketServer1->ListeningPort();
+
+    std::atomic<double> rate{-1};
+    std::atomic<bool> done{false};
+    std::thread clients([&] {
+        rate = askDriver(port, seconds, depth);
+        done = true;
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done)
+            QCoreApplication::quit();
+    });
+    poll.start(5);
+    QCoreApplication::exec();
+    clients.join();
+    while (form.WSocketServer1->ClientCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return rate;
+}
+
+// ---- the bare server: epoll, the same framing and replies, no window, no log ----
+
+struct BareSession {
+    server::LineFramer framer;
+};
+
+void serveBare(int listener, const std::atomic<bool>& stop)
+{
+    const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = listener;
+    ::epoll_ctl(ep, EPOLL_CTL_ADD, listener, &ev);
+    std::map<int, BareSession> sessions;
+    server::CommandContext context;
+    context.connected = true;
+    char buffer[65536];
+    std::string line;
+    while (!stop) {
+        epoll_event events[16];
+        const int n = ::epoll_wait(ep, events, 16, 20);
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == listener) {
+                for (int s; (s = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+                    sessions[s].framer.setLineEdit(true);
+                    ::send(s, kBanner, kBannerSize, MSG_NOSIGNAL);
+                    epoll_event add{};
+                    add.events = EPOLLIN;
+                    add.data.fd = s;
+                    ::epoll_ctl(ep, EPOLL_CTL_ADD, s, &add);
+                }
+                continue;
+            }
+            BareSession& session = sessions[fd];
+            bool closed = false;
+            for (;;) {
+                const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    closed = got == 0 || errno != EAGAIN;
+                    break;
+                }
+                session.framer.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+            }
+            while (session.framer.nextLine(line)) {
+                for (const server::SessionAction& a : server::interpretCommand(server::stripLineEnd(line), context))
+                    if (a.kind == server::SessionAction::Kind::Send)
+                        ::send(fd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL);  // one send per reply, as the program
+            }
+            if (closed) {
+                ::close(fd);
+                sessions.erase(fd);
+            }
+        }
+    }
+    for (auto& [fd, session] : sessions)
+        ::close(fd);
+    ::close(ep);
+}
+
+double runBareServer(double seconds, int depth)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(listener, 5);
+    socklen_t len = sizeof sa;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+    std::atomic<bool> stop{false};
+    std::thread server([&] { serveBare(listener, stop); });
+    const double rate = askDriver(ntohs(sa.sin_port), seconds, depth);
+    stop = true;
+    server.join();
+    ::close(listener);
+    return rate;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const int depth = argc > 2 ? std::atoi(argv[2]) : 32;
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    if (::fork() == 0) {
+        ::close(pair[0]);
+        runDriver(pair[1]);
+        return 0;
+    }
+    ::close(pair[1]);
+    driverFd = pair[0];
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::printf("%d clients, %d lines in flight each, %.1f s measured per server\n", kClients, depth, seconds);
+    const double bare = runBareServer(seconds, depth);
+    const double program = runProgramServer(seconds, depth);
+    std::printf("bare epoll server:     %10.0f replies/s\n", bare);
+    std::printf("program (window, log): %10.0f replies/s\n", program);
+    std::printf("ratio program / bare:  %10.3f   (aim: at least 0.25)\n", program / bare);
+    ::close(driverFd);
+    ::wait(nullptr);
+    return 0;
+}
