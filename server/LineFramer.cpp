@@ -96,6 +96,10 @@ bool LineFramer::feedEditing(std::string_view rest)
         if (edit == nextBackspace) {
             if (pendingSize() > 0)
                 eraseLastByte();
+            // A line end taken back joins a complete line to the partial one, which may then
+            // pass the bound with no byte added.
+            if (!partialWithinLimit())
+                return dropPartial();
             nextBackspace = find(p, end, kBackspace);
         } else {
             // Columns count from the first pending byte, as the terminal's user sees them when

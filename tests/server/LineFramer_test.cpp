@@ -108,6 +108,7 @@ TEST(LineFramer, BoundOnTheBytesAfterTheLastLineEnd)
         {"counted after editing: a tab up to it", std::string(10, 'x') + "\t", true, {}, std::string(10, 'x') + "      "},
         {"taken back in time", sixteen + "\by", true, {}, sixteen.substr(1) + "y"},
         {"a line end taken back joins the lines", "abcdefgh\r\n\b\bijklmnop+", false, {}, ""},
+        {"a line end taken back last of all", sixteen + "y\r\n\b\b", false, {}, ""},
     };
     for (const Bound& b : bounds) {
         SCOPED_TRACE(b.name);
