@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,15 +23,6 @@
 namespace {
 
 constexpr std::size_t kStreamBytes = std::size_t{256} << 20;
-
-sockaddr_in loopback(std::uint16_t port)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return sa;
-}
 
 // 1 MiB of numbered lines, 62 characters and CR LF each.
 std::string textBlock()
@@ -54,7 +43,7 @@ public:
     StreamPeer()
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa = loopback(0);
+        sockaddr_in sa = bench::loopback(0);
         socklen_t len = sizeof sa;
         ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
         ::listen(listener_, 1);
@@ -94,7 +83,7 @@ double bareRecvLoop()
     StreamPeer peer;
     const auto start = std::chrono::steady_clock::now();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in to = loopback(peer.port());
+    const sockaddr_in to = bench::loopback(peer.port());
     ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     static char buffer[256 * 1024];
     std::size_t total = 0;

@@ -1,6 +1,10 @@
 #pragma once
 // Small helpers the benchmarks share: a monotonic clock and the process's memory figures.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -21,6 +25,16 @@ inline long statusKiB(const std::string& field)
             return std::stol(line.substr(field.size() + 1));
     }
     return -1;
+}
+
+// 127.0.0.1 at the given port.
+inline sockaddr_in loopback(std::uint16_t port)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return sa;
 }
 
 }  // namespace bench
