@@ -6,6 +6,7 @@
 //   bench_server_throughput [seconds] [lines in flight per client]      (default: 3 32)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/DriverProcess.h"
 #include "net/TWSocketServer.h"
 #include "server/LineFramer.h"
 #include "server/SessionCommand.h"
@@ -25,7 +26,6 @@
 #include <string>
 #include <sys/epoll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -124,33 +124,22 @@ double drive(std::uint16_t port, double seconds, int depth)
     }
 }
 
-void runDriver(int control)
-{
-    char request[128];
-    for (;;) {
-        const ssize_t n = ::recv(control, request, sizeof request - 1, 0);
-        if (n <= 0)
-            return;
-        request[n] = 0;
-        unsigned port = 0;
-        double seconds = 0;
-        int depth = 0;
-        std::sscanf(request, "%u %lf %d", &port, &seconds, &depth);
-        const std::string answer = std::to_string(drive(static_cast<std::uint16_t>(port), seconds, depth)) + "\n";
-        ::send(control, answer.data(), answer.size(), 0);
-    }
-}
-
-int driverFd = -1;
+// Requests to the client process: "<port> <seconds> <depth>", answered by the replies per second.
+bench::DriverProcess* clientProcess = nullptr;
 
 double askDriver(std::uint16_t port, double seconds, int depth)
 {
-    const std::string request = std::to_string(port) + " " + std::to_string(seconds) + " " + std::to_string(depth);
-    ::send(driverFd, request.data(), request.size(), 0);
-    char answer[128];
-    const ssize_t n = ::recv(driverFd, answer, sizeof answer - 1, 0);
-    answer[n > 0 ? n : 0] = 0;
-    return std::atof(answer);
+    return std::atof(
+        clientProcess->ask(std::to_string(port) + " " + std::to_string(seconds) + " " + std::to_string(depth)).c_str());
+}
+
+std::string serveRequest(const std::string& request)
+{
+    unsigned port = 0;
+    double seconds = 0;
+    int depth = 0;
+    std::sscanf(request.c_str(), "%u %lf %d", &port, &seconds, &depth);
+    return std::to_string(drive(static_cast<std::uint16_t>(port), seconds, depth));
 }
 
 // ---- the program's server ----
@@ -267,15 +256,8 @@ int main(int argc, char* argv[])
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     const int depth = argc > 2 ? std::atoi(argv[2]) : 32;
-    int pair[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-    if (::fork() == 0) {
-        ::close(pair[0]);
-        runDriver(pair[1]);
-        return 0;
-    }
-    ::close(pair[1]);
-    driverFd = pair[0];
+    bench::DriverProcess clients(serveRequest);
+    clientProcess = &clients;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -285,7 +267,5 @@ int main(int argc, char* argv[])
     std::printf("bare epoll server:     %10.0f replies/s\n", bare);
     std::printf("program (window, log): %10.0f replies/s\n", program);
     std::printf("ratio program / bare:  %10.3f   (aim: at least 0.25)\n", program / bare);
-    ::close(driverFd);
-    ::wait(nullptr);
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QObject>
+#include <QTest>
 #include <QStringList>
 
 #include <memory>
@@ -48,6 +50,26 @@ struct ServerFixture {
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
+    }
+};
+
+// Each test starts with a window whose server listens, and ends with no error box shown.
+class ServerTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<ServerFixture> server;
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<ServerFixture>();
+        QVERIFY(server->listen());
+    }
+    void cleanup()
+    {
+        QVERIFY(server->box->shown().empty());
+        server.reset();
     }
 };
 

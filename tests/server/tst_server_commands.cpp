@@ -29,23 +29,10 @@ const QString kNotConnected = "Socket is not connected";
 
 }  // namespace
 
-class TestServerCommands : public QObject {
+class TestServerCommands : public servertest::ServerTest {
     Q_OBJECT
 
-    std::unique_ptr<servertest::ServerFixture> server;
-
 private slots:
-    void init()
-    {
-        server = std::make_unique<servertest::ServerFixture>();
-        QVERIFY(server->listen());
-    }
-    void cleanup()
-    {
-        QVERIFY(server->box->shown().empty());
-        server.reset();
-    }
-
     void unknownLines_data()
     {
         QTest::addColumn<QByteArray>("sent");

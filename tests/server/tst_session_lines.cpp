@@ -32,23 +32,10 @@ struct StateAtDelivery {
 
 }  // namespace
 
-class TestSessionLines : public QObject {
+class TestSessionLines : public servertest::ServerTest {
     Q_OBJECT
 
-    std::unique_ptr<servertest::ServerFixture> server;
-
 private slots:
-    void init()
-    {
-        server = std::make_unique<servertest::ServerFixture>();
-        QVERIFY(server->listen());
-    }
-    void cleanup()
-    {
-        QVERIFY(server->box->shown().empty());
-        server.reset();
-    }
-
     void lineInPiecesThenSeveralLinesInOneArrival()
     {
         LoopbackPeer peer;
