@@ -7,6 +7,7 @@
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/DriverProcess.h"
+#include "common/EventLoopDuring.h"
 #include "net/TWSocketServer.h"
 #include "server/LineFramer.h"
 #include "server/SessionCommand.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -152,20 +152,8 @@ double runProgramServer(double seconds, int depth)
     form.chkListen->setChecked(true);
     const std::uint16_t port = form.WSocketServer1->ListeningPort();
 
-    std::atomic<double> rate{-1};
-    std::atomic<bool> done{false};
-    std::thread clients([&] {
-        rate = askDriver(port, seconds, depth);
-        done = true;
-    });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done)
-            QCoreApplication::quit();
-    });
-    poll.start(5);
-    QCoreApplication::exec();
-    clients.join();
+    double rate = -1;
+    bench::runEventLoopDuring([&] { rate = askDriver(port, seconds, depth); });
     while (form.WSocketServer1->ClientCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return rate;
