@@ -21,7 +21,7 @@ constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;
 // One wake-up takes what is waiting, but hands the event loop back after this many datagrams
 // or this much time, so that a flood cannot freeze the window; the notifier fires again.
 constexpr int kDatagramsPerWakeup = 1024;
-constexpr auto kTimePerWakeup = std::chrono::milliseconds(20);
+constexpr auto kTimePerWakeup = std::chrono::milliseconds(10);
 
 }  // namespace
 
