@@ -99,8 +99,8 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
     closedNotified_ = false;
     state_ = wsOpened;
     // Linger on with 0 s: a close resets the connection and drops what is not yet transmitted.
-    if (net::setLinger(fd_, true, 0) != 0 || net::setKeepAlive(fd_, true) != 0 || net::setReuseAddress(fd_, true) != 0 ||
-        net::setReceiveBuffer(fd_, kReceiveBuffer) != 0) {
+    if (net::setLinger(fd_, true, 0) != 0 || net::setKeepAlive(fd_, true) != 0 ||
+        net::setReuseAddress(fd_, true) != 0 || net::setReceiveBuffer(fd_, kReceiveBuffer) != 0) {
         reportError();
         return;
     }

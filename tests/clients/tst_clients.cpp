@@ -262,7 +262,8 @@ private slots:
         QTest::addColumn<QString>("port");  // "PORT" stands for the listening port
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QStringList>("lookups");
-        QTest::newRow("digits followed by letters") << "127.0.0.1" << "PORTabc" << "Client 1 connected\n" << QStringList{};
+        QTest::newRow("digits followed by letters")
+            << "127.0.0.1" << "PORTabc" << "Client 1 connected\n" << QStringList{};
         QTest::newRow("blanks around localhost")
             << "  localhost\t " << " PORT " << "Client 1 connected\n" << QStringList{"localhost"};
         QTest::newRow("both empty: one error") << "" << "  " << "Client 1 error\n" << QStringList{};
