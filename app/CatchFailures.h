@@ -18,3 +18,18 @@ void catchFailures(Work&& work, OnFailure&& onFailure) noexcept
         onFailure(Exception("Unknown exception"));
     }
 }
+
+// Offers a failure to a background-exception handler with canClose set to true beforehand; a
+// failure of the handler itself is dropped. Returns what the handler left in canClose.
+template <typename Handler, typename Sender>
+bool offerToBackgroundHandler(const Handler& handler, Sender& sender, const Exception& e) noexcept
+{
+    bool canClose = true;
+    if (handler) {
+        try {
+            handler(sender, e, canClose);
+        } catch (...) {
+        }
+    }
+    return canClose;
+}

@@ -278,24 +278,14 @@ void TWSocketClient::reportClosing()
 
 void TWSocketClient::runInBackground(const std::function<void()>& work) noexcept
 {
-    auto handle = [this](const Exception& e) {
-        if (destroying_)
+    catchFailures(work, [this](const Exception& e) {
+        if (destroying_ || !offerToBackgroundHandler(OnBgException, *this, e))
             return;
-        bool canClose = true;
-        if (OnBgException) {
-            try {
-                OnBgException(*this, e, canClose);
-            } catch (...) {
-            }
+        ++ignoreFailures_;
+        try {
+            Abort();
+        } catch (...) {
         }
-        if (canClose) {
-            ++ignoreFailures_;
-            try {
-                Abort();
-            } catch (...) {
-            }
-            --ignoreFailures_;
-        }
-    };
-    catchFailures(work, handle);
+        --ignoreFailures_;
+    });
 }

@@ -216,18 +216,8 @@ void TWSocketServer::handleDisconnect(TWSocketClient* client)
 
 void TWSocketServer::runInBackground(const std::function<void()>& work) noexcept
 {
-    auto handle = [this](const Exception& e) {
-        if (destroying_)
-            return;
-        bool canClose = true;
-        if (OnBgException) {
-            try {
-                OnBgException(*this, e, canClose);
-            } catch (...) {
-            }
-        }
-        if (canClose)
+    catchFailures(work, [this](const Exception& e) {
+        if (!destroying_ && offerToBackgroundHandler(OnBgException, *this, e))
             closeListeningSocket();
-    };
-    catchFailures(work, handle);
+    });
 }

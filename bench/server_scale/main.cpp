@@ -4,13 +4,14 @@
 //   bench_server_scale [K...]      (default: 1000 10000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/DriverProcess.h"
+#include "common/EventLoopDuring.h"
 #include "net/SysSocket.h"
 #include "net/TWSocketServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <netinet/in.h>
 #include <sys/epoll.h>
-#include <sys/wait.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -93,46 +93,22 @@ void closeAll(std::vector<int>& fds)
 }
 
 // The clients run in a process of their own, so that each side has its own descriptor limit.
-// Requests over a socket pair: "greet <port> <k>" answers the seconds; "close" closes them all.
-int driverFd = -1;
+// Requests: "greet <port> <k>" answers the seconds; "close" closes every connection.
+bench::DriverProcess* driver = nullptr;
 
-std::string ask(const std::string& request)
+std::string serveRequest(std::vector<int>& fds, const std::string& request)
 {
-    const std::string line = request + "\n";
-    ::send(driverFd, line.data(), line.size(), 0);
-    std::string answer;
-    char c;
-    while (::recv(driverFd, &c, 1, 0) == 1 && c != '\n')
-        answer += c;
-    return answer;
-}
-
-void runDriver(int fd)
-{
-    std::vector<int> fds;
-    std::string request;
-    char c;
-    while (::recv(fd, &c, 1, 0) == 1) {
-        if (c != '\n') {
-            request += c;
-            continue;
-        }
-        std::string answer = "ok";
-        unsigned port = 0;
-        int k = 0;
-        if (std::sscanf(request.c_str(), "greet %u %d", &port, &k) == 2)
-            answer = std::to_string(greetAll(static_cast<std::uint16_t>(port), k, fds));
-        else
-            closeAll(fds);
-        answer += "\n";
-        ::send(fd, answer.data(), answer.size(), 0);
-        request.clear();
-    }
+    unsigned port = 0;
+    int k = 0;
+    if (std::sscanf(request.c_str(), "greet %u %d", &port, &k) == 2)
+        return std::to_string(greetAll(static_cast<std::uint16_t>(port), k, fds));
+    closeAll(fds);
+    return "ok";
 }
 
 double greetFromDriver(std::uint16_t port, int k)
 {
-    return std::stod(ask("greet " + std::to_string(port) + " " + std::to_string(k)));
+    return std::stod(driver->ask("greet " + std::to_string(port) + " " + std::to_string(k)));
 }
 
 struct Result {
@@ -149,23 +125,11 @@ Result runProgramServer(int k)
     const std::uint16_t port = form.WSocketServer1->ListeningPort();
     const long before = bench::statusKiB("VmRSS");
 
-    std::atomic<double> seconds{-1};
-    std::atomic<bool> done{false};
-    std::thread clients([&] {
-        seconds = greetFromDriver(port, k);
-        done = true;
-    });
+    double seconds = -1;
     // The window stays responsive meanwhile: its loop runs until the clients are done.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done)
-            QCoreApplication::quit();
-    });
-    poll.start(5);
-    QCoreApplication::exec();
-    clients.join();
+    bench::runEventLoopDuring([&] { seconds = greetFromDriver(port, k); });
     const long after = bench::statusKiB("VmRSS");
-    ask("close");
+    driver->ask("close");
     // Let the sessions notice the closes and go.
     while (form.WSocketServer1->ClientCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -212,7 +176,7 @@ Result runBareServer(int k)
     const long after = bench::statusKiB("VmRSS");
     stop = true;
     server.join();
-    ask("close");
+    driver->ask("close");
     closeAll(accepted);
     ::close(listener);
     return {seconds, (after - before) * 1000 / k};
@@ -223,15 +187,11 @@ Result runBareServer(int k)
 int main(int argc, char* argv[])
 {
     net::raiseOpenFileLimit();
-    int pair[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-    if (::fork() == 0) {
-        ::close(pair[0]);
-        runDriver(pair[1]);
-        return 0;
-    }
-    ::close(pair[1]);
-    driverFd = pair[0];
+    std::vector<int> driverConnections;
+    bench::DriverProcess clients([&driverConnections](const std::string& request) {
+        return serveRequest(driverConnections, request);
+    });
+    driver = &clients;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -248,7 +208,5 @@ int main(int argc, char* argv[])
                     program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand);
         std::fflush(stdout);
     }
-    ::close(driverFd);
-    ::wait(nullptr);
     return 0;
 }

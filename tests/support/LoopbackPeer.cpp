@@ -81,80 +81,53 @@ bool LoopbackPeer::send(const std::string& bytes)
     return sent == bytes.size();
 }
 
-std::string LoopbackPeer::receive(std::size_t count, int timeoutMs)
+int LoopbackPeer::pump(const std::function<bool()>& done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     char buffer[65536];
-    while (buffered_.size() < count && !deadline.hasExpired()) {
+    while (!done() && !deadline.hasExpired()) {
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
         if (n > 0)
             buffered_.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || (n < 0 && errno != EAGAIN))
-            break;
+        else if (n == 0)
+            return 0;
+        else if (errno != EAGAIN)
+            return errno;
         else
             spinOnce();
     }
+    return -1;
+}
+
+std::string LoopbackPeer::take(std::size_t count)
+{
     std::string out = buffered_.substr(0, std::min(count, buffered_.size()));
     buffered_.erase(0, out.size());
     return out;
 }
 
+std::string LoopbackPeer::receive(std::size_t count, int timeoutMs)
+{
+    pump([&] { return buffered_.size() >= count; }, timeoutMs);
+    return take(count);
+}
+
 std::string LoopbackPeer::receiveUntil(const std::string& suffix, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    char buffer[65536];
-    auto done = [&] { return buffered_.size() >= suffix.size() && buffered_.find(suffix) != std::string::npos; };
-    while (!done() && !deadline.hasExpired()) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n > 0)
-            buffered_.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || (n < 0 && errno != EAGAIN))
-            break;
-        else
-            spinOnce();
-    }
+    pump([&] { return buffered_.find(suffix) != std::string::npos; }, timeoutMs);
     const std::size_t at = buffered_.find(suffix);
-    const std::size_t end = at == std::string::npos ? buffered_.size() : at + suffix.size();
-    std::string out = buffered_.substr(0, end);
-    buffered_.erase(0, end);
-    return out;
+    return take(at == std::string::npos ? buffered_.size() : at + suffix.size());
 }
 
 std::string LoopbackPeer::receiveFor(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    char buffer[65536];
-    while (!deadline.hasExpired()) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n > 0)
-            buffered_.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || (n < 0 && errno != EAGAIN))
-            break;
-        else
-            spinOnce();
-    }
-    std::string out = std::move(buffered_);
-    buffered_.clear();
-    return out;
+    pump([] { return false; }, ms);
+    return take(buffered_.size());
 }
 
 int LoopbackPeer::waitForClose(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    char buffer[65536];
-    while (!deadline.hasExpired()) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n == 0)
-            return 0;
-        if (n > 0) {
-            buffered_.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (errno != EAGAIN)
-            return errno;
-        spinOnce();
-    }
-    return -1;
+    return pump([] { return false; }, timeoutMs);
 }
 
 void LoopbackPeer::closeNow()

@@ -2,6 +2,7 @@
 // A foreign peer for loopback tests: a raw POSIX socket, so that a bug on our side cannot hide
 // behind the same bug on the other end. Waits are bounded and keep the Qt event loop running.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -33,6 +34,11 @@ public:
     void reset();
 
 private:
+    // Reads what arrives until done() or the time is up: 0 when the peer ended in order, its
+    // error (ECONNRESET...) when it failed, -1 when neither happened.
+    int pump(const std::function<bool()>& done, int timeoutMs);
+    std::string take(std::size_t count);
+
     int fd_ = -1;
     std::string buffered_;
 };
