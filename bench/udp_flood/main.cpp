@@ -34,20 +34,11 @@ constexpr std::size_t kPayload = 64;
 constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;  // as the endpoint asks for
 const double kRates[] = {25e3, 50e3, 75e3, 100e3, 150e3, 200e3, 300e3, 400e3, 600e3, 800e3, 1200e3};
 
-sockaddr_in loopback(std::uint16_t port)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return sa;
-}
-
 // Sends the flood at the given rate, paced against the clock; returns the rate achieved.
 double sendFlood(std::uint16_t port, double rate)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in to = loopback(port);
+    const sockaddr_in to = bench::loopback(port);
     char payload[kPayload];
     std::fill(std::begin(payload), std::end(payload), 'u');
     const auto start = std::chrono::steady_clock::now();
@@ -78,7 +69,7 @@ Outcome bareRun(double rate)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveQueueBytes, sizeof kReceiveQueueBytes);
-    sockaddr_in sa = loopback(0);
+    sockaddr_in sa = bench::loopback(0);
     ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     socklen_t len = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);

@@ -69,6 +69,13 @@ public:
         }
     }
 
+    // The bytes of the next datagram, or "<nothing arrived>" once the time is up.
+    std::string nextBytes(int timeoutMs = 5000) const
+    {
+        const auto got = receive(timeoutMs);
+        return got ? got->bytes : "<nothing arrived>";
+    }
+
 private:
     static sockaddr_in loopback(std::uint16_t port)
     {

@@ -38,6 +38,11 @@ struct Endpoint {
         };
         udp->Open();
     }
+    void aimAt(const std::string& host, int port)
+    {
+        udp->RemoteHost = host;
+        udp->RemotePort = port;
+    }
     std::unique_ptr<TNMUDP> udp = std::make_unique<TNMUDP>();
     std::vector<Received> received;
 };
@@ -151,8 +156,7 @@ private slots:
         QFETCH(QString, host);
         Endpoint endpoint;
         RawUdpPeer peer;
-        endpoint.udp->RemoteHost = host.toStdString();
-        endpoint.udp->RemotePort = peer.port() + 65536 * 3;  // only the low 16 bits count
+        endpoint.aimAt(host.toStdString(), peer.port() + 65536 * 3);  // only the low 16 bits count
         const std::string payload = "x\0y\r\n\xff z"s;
         QCOMPARE(sendFailure(*endpoint.udp, payload), ""s);
         const auto got = peer.receive();
@@ -183,24 +187,20 @@ private slots:
         QFETCH(QString, failure);
         Endpoint endpoint;
         RawUdpPeer peer;
-        endpoint.udp->RemoteHost = host.toStdString();
-        endpoint.udp->RemotePort = peer.port();
+        endpoint.aimAt(host.toStdString(), peer.port());
         QCOMPARE(QString::fromStdString(sendFailure(*endpoint.udp, std::string(static_cast<std::size_t>(size), 'p'))), failure);
 
         // Nothing left: the next datagram the peer sees is the one sent after.
         endpoint.udp->RemoteHost = "127.0.0.1";
         QCOMPARE(sendFailure(*endpoint.udp, "after"), ""s);
-        const auto got = peer.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes, "after"s);
+        QCOMPARE(peer.nextBytes(), "after"s);
     }
 
     void sendsTheLargestDatagramWhole()
     {
         Endpoint endpoint;
         RawUdpPeer peer;
-        endpoint.udp->RemoteHost = "127.0.0.1";
-        endpoint.udp->RemotePort = peer.port();
+        endpoint.aimAt("127.0.0.1", peer.port());
         std::string payload(TNMUDP::kMaxDatagram, '\0');
         for (std::size_t i = 0; i < payload.size(); ++i)
             payload[i] = static_cast<char>(i % 251);
@@ -225,8 +225,7 @@ private slots:
         QFETCH(int, port);
         QFETCH(QString, failure);
         Endpoint endpoint;
-        endpoint.udp->RemoteHost = host.toStdString();
-        endpoint.udp->RemotePort = port;
+        endpoint.aimAt(host.toStdString(), port);
         QCOMPARE(QString::fromStdString(sendFailure(*endpoint.udp, "lost?")), failure);
     }
 
@@ -262,8 +261,7 @@ private slots:
         QCOMPARE(endpoint.udp->BoundPort(), std::uint16_t(0));
 
         // The first send binds a port of the system's choice, and a reply to it is reported.
-        endpoint.udp->RemoteHost = "127.0.0.1";
-        endpoint.udp->RemotePort = holder.port();
+        endpoint.aimAt("127.0.0.1", holder.port());
         QCOMPARE(sendFailure(*endpoint.udp, "ping"), ""s);
         const auto got = holder.receive();
         QVERIFY(got);
@@ -279,8 +277,7 @@ private slots:
         Endpoint endpoint;
         const std::uint16_t port = freeUdpPort();
         endpoint.udp->SetLocalPort(port);
-        endpoint.udp->RemoteHost = "127.0.0.1";
-        endpoint.udp->RemotePort = 9;
+        endpoint.aimAt("127.0.0.1", 9);
 
         // No descriptor to spare: only the standard three are allowed.
         rlimit saved{};
@@ -312,8 +309,7 @@ private slots:
         RawUdpPeer peer;
         HeldResolver held;
         endpoint.udp->SetHostResolver(held.resolver());
-        endpoint.udp->RemoteHost = "board.example";
-        endpoint.udp->RemotePort = peer.port();
+        endpoint.aimAt("board.example", peer.port());
 
         // While the send waits, a datagram arrives and is reported; then the lookup answers.
         QTimer::singleShot(0, [&] { peer.sendTo(endpoint.udp->BoundPort(), "meanwhile"); });
@@ -324,9 +320,7 @@ private slots:
         QCOMPARE(sendFailure(*endpoint.udp, "after lookup"), ""s);
         QCOMPARE(endpoint.received.size(), std::size_t(1));
         QCOMPARE(endpoint.received[0].data, "meanwhile"s);
-        const auto got = peer.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes, "after lookup"s);
+        QCOMPARE(peer.nextBytes(), "after lookup"s);
     }
 
     void aLookupThatNeverAnswersEndsAtTheTimeLimit()
@@ -335,8 +329,7 @@ private slots:
         HeldResolver held;
         endpoint.udp->SetHostResolver(held.resolver());
         endpoint.udp->SetLookupTimeLimit(std::chrono::milliseconds(200));
-        endpoint.udp->RemoteHost = "silent.example";
-        endpoint.udp->RemotePort = 9;
+        endpoint.aimAt("silent.example", 9);
         QElapsedTimer elapsed;
         elapsed.start();
         QCOMPARE(sendFailure(*endpoint.udp, "x"), "UDPSockError: Host Lookup Canceled"s);
@@ -350,8 +343,7 @@ private slots:
         RawUdpPeer peer;
         HeldResolver held;
         endpoint.udp->SetHostResolver(held.resolver());
-        endpoint.udp->RemoteHost = "board.example";
-        endpoint.udp->RemotePort = peer.port();
+        endpoint.aimAt("board.example", peer.port());
         std::string second;
         QTimer::singleShot(0, [&] {
             second = sendFailure(*endpoint.udp, "second");
@@ -359,9 +351,7 @@ private slots:
         });
         QCOMPARE(sendFailure(*endpoint.udp, "first"), ""s);
         QCOMPARE(second, "UDPSockError: Host lookup of the previous send still pending"s);
-        const auto got = peer.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes, "first"s);
+        QCOMPARE(peer.nextBytes(), "first"s);
         QVERIFY(!peer.receive(100));
     }
 
@@ -371,8 +361,7 @@ private slots:
         RawUdpPeer peer;
         HeldResolver held;
         endpoint.udp->SetHostResolver(held.resolver());
-        endpoint.udp->RemoteHost = "board.example";
-        endpoint.udp->RemotePort = peer.port();
+        endpoint.aimAt("board.example", peer.port());
         const std::uint16_t port = freeUdpPort();
         QTimer::singleShot(0, [&] { endpoint.udp->SetLocalPort(port); });
         QCOMPARE(sendFailure(*endpoint.udp, "first"), "UDPSockError: Host Lookup Canceled"s);
@@ -386,8 +375,7 @@ private slots:
         Endpoint endpoint;
         HeldResolver held;
         endpoint.udp->SetHostResolver(held.resolver());
-        endpoint.udp->RemoteHost = "board.example";
-        endpoint.udp->RemotePort = 9;
+        endpoint.aimAt("board.example", 9);
         TNMUDP* udp = endpoint.udp.get();
         QTimer::singleShot(0, [&] { endpoint.udp.reset(); });
         QCOMPARE(sendFailure(*udp, "first"), ""s);

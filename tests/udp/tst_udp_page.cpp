@@ -132,9 +132,7 @@ private slots:
         for (const char* text : {"one", "two"}) {
             form->udpsend->setText(text);
             form->btSend->click();
-            const auto got = peer.receive();
-            QVERIFY(got);
-            QCOMPARE(got->bytes, std::string(text));
+            QCOMPARE(peer.nextBytes(), std::string(text));
         }
         QCOMPARE(shown(), std::vector<std::string>{});
     }
@@ -185,9 +183,7 @@ private slots:
                                                    " could not be bound. Error 10048 in function Bind\r\n"
                                                    "Address already in use."});
         form->btSend->click();
-        const auto got = peer.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes, "Hello"s);
+        QCOMPARE(peer.nextBytes(), "Hello"s);
     }
 
     void theLongestTextGoesWholeAndALongerOneIsRefused()
@@ -199,9 +195,7 @@ private slots:
         QEXPECT_FAIL("", "the layout still gives udpsend the field's default limit of 32767 characters", Abort);
         QCOMPARE(form->udpsend->text().size(), longest.size());
         form->btSend->click();
-        const auto got = peer.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes.size(), std::size_t(TNMUDP::kMaxDatagram));
+        QCOMPARE(peer.nextBytes(), longest.toStdString());
 
         form->udpsend->setText(longest + "M");
         form->btSend->click();
