@@ -55,11 +55,8 @@ double drive(std::uint16_t port, double seconds, int depth)
     for (int i = 0; i < kClients; ++i) {
         Client& c = clients[static_cast<std::size_t>(i)];
         c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(port);
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(c.fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        const sockaddr_in sa = bench::loopback(port);
+        if (::connect(c.fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
             std::perror("connect");
             return -1;
         }
@@ -222,9 +219,7 @@ void serveBare(int listener, const std::atomic<bool>& stop)
 double runBareServer(double seconds, int depth)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in sa = bench::loopback(0);
     ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     ::listen(listener, 5);
     socklen_t len = sizeof sa;
