@@ -19,8 +19,10 @@ namespace {
 constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;
 
 // One wake-up takes what is waiting, but hands the event loop back after this many datagrams
-// or this much time, so that a flood cannot freeze the window; the notifier fires again.
+// or this much time, so that a flood cannot freeze the window; the notifier fires again. The
+// clock is read once per batch, so a wake-up always takes a batch when that many wait.
 constexpr int kDatagramsPerWakeup = 1024;
+constexpr int kDatagramsPerClockCheck = 64;
 constexpr auto kTimePerWakeup = std::chrono::milliseconds(10);
 
 }  // namespace
@@ -111,7 +113,7 @@ void TNMUDP::onReadable()
         fromIp_.assign(address);
         if (OnDataReceived)
             OnDataReceived(*this, receivedCount_, fromIp_, got.from.port);
-        if (std::chrono::steady_clock::now() >= deadline)
+        if ((n + 1) % kDatagramsPerClockCheck == 0 && std::chrono::steady_clock::now() >= deadline)
             return;
     }
 }

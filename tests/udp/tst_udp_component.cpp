@@ -30,11 +30,9 @@ struct Endpoint {
     Endpoint()
     {
         udp->OnDataReceived = [this](TNMUDP& sender, int numberBytes, const std::string& fromIp, int port) {
-            std::string data(TNMUDP::kMaxDatagram, '\0');
-            int length = static_cast<int>(data.size());
-            sender.ReadBuffer(data.data(), length);
-            data.resize(static_cast<std::size_t>(length));
-            received.push_back({numberBytes, fromIp, port, data});
+            int length = static_cast<int>(buffer.size());
+            sender.ReadBuffer(buffer.data(), length);
+            received.push_back({numberBytes, fromIp, port, std::string(buffer.data(), static_cast<std::size_t>(length))});
         };
         udp->Open();
     }
@@ -45,6 +43,7 @@ struct Endpoint {
     }
     std::unique_ptr<TNMUDP> udp = std::make_unique<TNMUDP>();
     std::vector<Received> received;
+    std::vector<char> buffer = std::vector<char>(TNMUDP::kMaxDatagram);
 };
 
 // The message of what SendBuffer raised, with its class; empty when it raised nothing.
@@ -131,16 +130,18 @@ private slots:
         QCOMPARE(std::string(small, 4), "012-"s);
     }
 
-    void drainsAFloodInOneWakeUp()
+    void drainsWhatIsWaitingPerWakeUp()
     {
         Endpoint endpoint;
         RawUdpPeer peer;
         constexpr int kCount = 1000;
         for (int i = 0; i < kCount; ++i)
             QVERIFY(peer.sendTo(endpoint.udp->BoundPort(), std::to_string(i)));
-        // Loopback delivers at once; one pass of the event loop must take every one of them.
+        // Loopback delivers at once; one pass of the event loop takes a batch of them (a wake-up
+        // is bounded in time, so not necessarily all), each still reported on its own.
         QCoreApplication::processEvents();
-        QCOMPARE(endpoint.received.size(), std::size_t(kCount));
+        QVERIFY2(endpoint.received.size() >= 64, std::to_string(endpoint.received.size()).c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(kCount), 5000);
         for (int i = 0; i < kCount; ++i)
             QCOMPARE(endpoint.received[static_cast<std::size_t>(i)].data, std::to_string(i));
     }
