@@ -2,7 +2,9 @@
 // rates, first into a bare recvfrom loop that formats the same lines into memory, then into the
 // window's endpoint (NMUDP, its handler and mUDP). Prints, for each, the highest rate at which
 // every datagram arrived (for the window: every one shown in mUDP), their ratio, and the worst
-// lateness of a 10 ms timer while the window was flooded.
+// lateness of a 10 ms timer while the window was flooded. A third run takes the window's
+// endpoint without mUDP, to tell the component's cost from the pane's; the pane's cost per line
+// is printed last.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "net/TNMUDP.h"
@@ -108,7 +110,9 @@ int paneLineCount(panes::LogPane* pane)
 }
 
 // The window's endpoint, driven by the event loop; a 10 ms timer records its own lateness.
-Outcome windowRun(TTcpSrvForm& form, double rate, double& worstDelayMs)
+// With showLines false, the endpoint's datagrams are read and their lines formatted into memory
+// as the bare loop does, but not shown: what the UDP component itself costs, without mUDP.
+Outcome windowRun(TTcpSrvForm& form, double rate, double& worstDelayMs, bool showLines)
 {
     // The previous run's lines leave the widget now, not while the timer is watching.
     form.mUDP->clearPane();
@@ -116,8 +120,16 @@ Outcome windowRun(TTcpSrvForm& form, double rate, double& worstDelayMs)
     QCoreApplication::processEvents();
     int reported = 0;
     auto handler = form.NMUDP->OnDataReceived;
+    std::vector<std::string> unshown;
+    std::vector<char> buffer(TNMUDP::kMaxDatagram);
     form.NMUDP->OnDataReceived = [&](TNMUDP& s, int n, const std::string& ip, int port) {
-        handler(s, n, ip, port);
+        if (showLines) {
+            handler(s, n, ip, port);
+        } else {
+            int length = static_cast<int>(buffer.size());
+            s.ReadBuffer(buffer.data(), length);
+            unshown.push_back(udp::datagramLine(ip, port, std::string_view(buffer.data(), static_cast<std::size_t>(length))));
+        }
         ++reported;
     };
 
@@ -151,7 +163,7 @@ Outcome windowRun(TTcpSrvForm& form, double rate, double& worstDelayMs)
     QCoreApplication::processEvents();
     ticker.stop();
     form.NMUDP->OnDataReceived = handler;
-    outcome.received = std::min(reported, paneLineCount(form.mUDP));
+    outcome.received = showLines ? std::min(reported, paneLineCount(form.mUDP)) : static_cast<int>(unshown.size());
     return outcome;
 }
 
@@ -210,10 +222,16 @@ int main(int argc, char* argv[])
     const bool windowOnly = argc > 1 && std::string(argv[1]) == "--window";
     const double bare = windowOnly ? 0 : highestCleanRate("bare", bareRun);
     double worstDelayMs = 0;
-    const double window = highestCleanRate("window", [&](double rate) { return windowRun(form, rate, worstDelayMs); });
+    const double window =
+        highestCleanRate("window", [&](double rate) { return windowRun(form, rate, worstDelayMs, true); });
+    double unshownDelayMs = 0;
+    const double unshown =
+        highestCleanRate("unshown", [&](double rate) { return windowRun(form, rate, unshownDelayMs, false); });
 
     std::printf("highest rate with every datagram: bare recvfrom loop %.0f/s, mUDP %.0f/s, ratio %.2f (aim >= 0.33)\n",
                 bare, window, bare > 0 ? window / bare : 0.0);
+    std::printf("the same endpoint without mUDP (lines formatted into memory): %.0f/s, ratio %.2f to bare\n", unshown,
+                bare > 0 ? unshown / bare : 0.0);
     printPaneCost(form.mUDP);
     std::printf("worst event-loop delay while flooded: %.1f ms (aim < 100 ms)\n", worstDelayMs);
     std::printf("peak memory: %ld MiB\n", bench::statusKiB("VmHWM") / 1024);
