@@ -12,6 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <limits>
+
 namespace {
 
 template <typename Widget>
@@ -34,7 +36,10 @@ QLabel* label(QWidget* parent, const char* name, QRect rect, const char* caption
 
 QLineEdit* edit(QWidget* parent, const char* name, QRect rect, const char* text, const char* hint)
 {
-    return place(new QLineEdit(QString::fromLatin1(text), parent), name, rect, hint);
+    auto* field = place(new QLineEdit(QString::fromLatin1(text), parent), name, rect, hint);
+    // No length limit: Qt's default of 32767 would cut a pasted datagram text without a word.
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
 }
 
 QCheckBox* check(QWidget* parent, const char* name, QRect rect, const char* caption, const char* hint)

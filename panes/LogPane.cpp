@@ -104,9 +104,9 @@ QString LogPane::text()
     return toPlainText();
 }
 
-void LogPane::setLineCap(std::size_t lines)
+void LogPane::setCapacity(std::size_t lines, std::size_t characters)
 {
-    model_->setLineCap(lines);
+    model_->setCapacity(lines, characters);
     scheduleFlush();
 }
 

@@ -37,8 +37,9 @@ public:
     // The pane's whole text, every append included, lines separated by "\n".
     QString text();
 
-    // Oldest lines go beyond this many (0: no limit); for panes that are never trimmed otherwise.
-    void setLineCap(std::size_t lines);
+    // Oldest lines go beyond this many lines or characters (0: no limit); for panes that are
+    // never trimmed otherwise.
+    void setCapacity(std::size_t lines, std::size_t characters);
 
     // Set by the owner as destruction begins: from then on nothing is written to the pane.
     void markDestroying() { destroying_ = true; }

@@ -9,6 +9,21 @@ PaneModel::PaneModel(const RowMeasure& measure) : measure_(measure)
     blocks_.push_back(Line{});
 }
 
+void PaneModel::measureAll() const
+{
+    for (; measured_ < blocks_.size(); ++measured_) {
+        auto& line = const_cast<Line&>(blocks_[measured_]);
+        line.rows = measure_.rowsOf(line.text);
+        rows_ += line.rows;
+    }
+}
+
+int PaneModel::rowCount() const
+{
+    measureAll();
+    return rows_ - (blocks_.back().text.empty() ? 1 : 0);
+}
+
 std::u16string PaneModel::displayText(std::string_view bytes)
 {
     std::u16string out;
@@ -45,7 +60,7 @@ void PaneModel::appendLine(std::string_view bytes)
         inserted.append(text);
     }
     appendText(displayText(inserted));
-    enforceLineCap();
+    enforceCapacity();
 }
 
 void PaneModel::appendBounded(std::string_view bytes)
@@ -71,16 +86,16 @@ void PaneModel::appendText(std::u16string_view text)
         if (first) {
             if (!piece.empty()) {
                 Line& last = blocks_.back();
-                rows_ -= last.rows;
                 last.text.append(piece);
-                last.rows = measure_.rowsOf(last.text);
-                rows_ += last.rows;
+                if (measured_ == blocks_.size()) {
+                    rows_ -= last.rows;
+                    last.rows = measure_.rowsOf(last.text);
+                    rows_ += last.rows;
+                }
             }
             first = false;
         } else {
-            Line line{std::u16string(piece), measure_.rowsOf(piece)};
-            rows_ += line.rows;
-            blocks_.push_back(std::move(line));
+            blocks_.push_back(Line{std::u16string(piece), 0});
         }
         if (end == std::u16string_view::npos)
             break;
@@ -91,22 +106,18 @@ void PaneModel::appendText(std::u16string_view text)
 
 void PaneModel::deleteFirstRow()
 {
+    measureAll();
     Line& first = blocks_.front();
     if (blocks_.size() == 1 && first.text.empty())
         return;
     if (first.rows <= 1) {
         // The whole line goes, with the line break that ends it, if there is one.
-        const bool hasBreak = blocks_.size() > 1;
-        const std::size_t characters = first.text.size() + (hasBreak ? 1 : 0);
-        rows_ -= first.rows;
-        if (hasBreak) {
-            blocks_.pop_front();
+        if (blocks_.size() > 1) {
+            dropFirstLine();
         } else {
+            removeFront(first.text.size());
             first.text.clear();
-            first.rows = 1;
-            rows_ += 1;
         }
-        removeFront(characters);
         return;
     }
     // A wrapped line loses its first row only; the rest moves to the top.
@@ -126,22 +137,29 @@ void PaneModel::removeFront(std::size_t characters)
     flushedLength_ -= shown;
 }
 
-void PaneModel::enforceLineCap()
+void PaneModel::dropFirstLine()
 {
-    if (lineCap_ == 0)
-        return;
-    while (blocks_.size() > lineCap_) {
-        const std::size_t characters = blocks_.front().text.size() + 1;
+    const std::size_t characters = blocks_.front().text.size() + 1;
+    if (measured_ > 0) {
         rows_ -= blocks_.front().rows;
-        blocks_.pop_front();
-        removeFront(characters);
+        --measured_;
     }
+    blocks_.pop_front();
+    removeFront(characters);
 }
 
-void PaneModel::setLineCap(std::size_t lines)
+void PaneModel::enforceCapacity()
+{
+    while (blocks_.size() > 1 && ((lineCap_ != 0 && blocks_.size() > lineCap_) ||
+                                  (characterCap_ != 0 && length_ > characterCap_)))
+        dropFirstLine();
+}
+
+void PaneModel::setCapacity(std::size_t lines, std::size_t characters)
 {
     lineCap_ = lines;
-    enforceLineCap();
+    characterCap_ = characters;
+    enforceCapacity();
 }
 
 void PaneModel::clear()
@@ -149,7 +167,8 @@ void PaneModel::clear()
     removeFront(length_);
     blocks_.clear();
     blocks_.push_back(Line{});
-    rows_ = 1;
+    rows_ = 0;
+    measured_ = 0;
 }
 
 std::u16string PaneModel::text() const
@@ -194,26 +213,27 @@ void PaneModel::replaceLines(std::size_t first, std::size_t removedLines, std::v
 {
     first = std::min(first, blocks_.size());
     removedLines = std::min(removedLines, blocks_.size() - first);
-    for (std::size_t i = first; i < first + removedLines; ++i) {
-        rows_ -= blocks_[i].rows;
-        length_ -= blocks_[i].text.size();
+    // Lines from the first one touched on count as not measured yet.
+    if (measured_ > first) {
+        for (std::size_t i = first; i < measured_; ++i)
+            rows_ -= blocks_[i].rows;
+        measured_ = first;
     }
+    for (std::size_t i = first; i < first + removedLines; ++i)
+        length_ -= blocks_[i].text.size();
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(first),
                   blocks_.begin() + static_cast<std::ptrdiff_t>(first + removedLines));
     std::vector<Line> added;
     added.reserve(newLines.size());
     for (auto& text : newLines) {
-        const int rows = measure_.rowsOf(text);
-        rows_ += rows;
         length_ += text.size();
-        added.push_back(Line{std::move(text), rows});
+        added.push_back(Line{std::move(text), 0});
     }
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
     // Each line counts one line break besides its text.
     length_ = length_ + added.size() - removedLines;
     if (blocks_.empty()) {
         blocks_.push_back(Line{});
-        rows_ += 1;
         length_ = 0;
     }
     removeFront_ = 0;
@@ -223,10 +243,7 @@ void PaneModel::replaceLines(std::size_t first, std::size_t removedLines, std::v
 void PaneModel::remeasure()
 {
     rows_ = 0;
-    for (Line& line : blocks_) {
-        line.rows = measure_.rowsOf(line.text);
-        rows_ += line.rows;
-    }
+    measured_ = 0;
 }
 
 }  // namespace panes

@@ -43,11 +43,12 @@ public:
     void appendBounded(std::string_view bytes);
     // Empties the pane.
     void clear();
-    // Beyond this many lines the oldest go whole (0: no limit).
-    void setLineCap(std::size_t lines);
+    // Beyond this many lines, or this many characters, the oldest lines go whole (0: no limit).
+    void setCapacity(std::size_t lines, std::size_t characters);
 
-    // Rows shown, an empty last line left out.
-    int rowCount() const { return rows_ - (blocks_.back().text.empty() ? 1 : 0); }
+    // Rows shown, an empty last line left out. Rows are measured when first asked for, so a
+    // pane that is never trimmed by rows never measures any.
+    int rowCount() const;
     std::size_t lineCount() const { return blocks_.size(); }
     // The whole text, lines joined by '\n'.
     std::u16string text() const;
@@ -72,15 +73,19 @@ private:
     void appendText(std::u16string_view text);
     void deleteFirstRow();
     void removeFront(std::size_t characters);
-    void enforceLineCap();
+    void enforceCapacity();
+    void dropFirstLine();
+    void measureAll() const;
 
     const RowMeasure& measure_;
     std::deque<Line> blocks_;       // never empty: an empty pane is one empty line
-    int rows_ = 1;
+    mutable int rows_ = 0;          // rows of the measured lines
+    mutable std::size_t measured_ = 0;  // lines [0, measured_) have their rows measured
     std::size_t length_ = 0;        // characters of the whole text, a line break counting 1
     std::size_t flushedLength_ = 0; // of those, the leading ones the widget already shows
     std::size_t removeFront_ = 0;   // characters the widget still shows before them
     std::size_t lineCap_ = 0;
+    std::size_t characterCap_ = 0;
 };
 
 }  // namespace panes

@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
 
     panes::LogPane plainPane;
     plainPane.resize(481, 353);
-    plainPane.setLineCap(1000000);
+    plainPane.setCapacity(1000000, std::size_t{32} << 20);
     plainPane.show();
     report("plain (mUDP), one-row entries", oneRow, timeAppends(plainPane, oneRow, false, plain),
            formatBaseline(oneRow, false));

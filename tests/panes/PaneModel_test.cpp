@@ -163,7 +163,7 @@ TEST(PaneModelAppend, LineCapDropsOldestLines)
     TenColumns measure;
     panes::PaneModel model{measure};
     WidgetMirror widget;
-    model.setLineCap(1000);
+    model.setCapacity(1000, 0);
     for (int i = 1; i <= 1500; ++i) {
         model.appendLine(std::to_string(i));
         if (i % 97 == 0)
@@ -173,6 +173,36 @@ TEST(PaneModelAppend, LineCapDropsOldestLines)
     EXPECT_EQ(model.lineCount(), 1000u);
     EXPECT_EQ(model.text().substr(0, 4), u"502\n");  // 999 numbered lines and the empty last one
     EXPECT_EQ(widget.text(), model.text());
+}
+
+TEST(PaneModelAppend, CharacterCapDropsOldestLinesWhole)
+{
+    TenColumns measure;
+    panes::PaneModel model{measure};
+    model.setCapacity(0, 100);
+    for (int i = 0; i < 50; ++i)
+        model.appendLine(std::string(9, static_cast<char>('a' + i % 26)));  // 10 characters a line
+    EXPECT_LE(model.text().size(), 100u);
+    EXPECT_EQ(model.text().substr(0, 10), u"ooooooooo\n");  // the last ten lines, whole
+}
+
+TEST(PaneModelRows, PlainAppendsMeasureNothingUntilRowsAreAsked)
+{
+    struct Counting : TenColumns {
+        mutable int calls = 0;
+        int rowsOf(std::u16string_view line) const override
+        {
+            ++calls;
+            return TenColumns::rowsOf(line);
+        }
+    } measure;
+    panes::PaneModel model{measure};
+    for (int i = 0; i < 100; ++i)
+        model.appendLine(std::string(25, 'x'));
+    EXPECT_EQ(measure.calls, 0);
+    EXPECT_EQ(model.rowCount(), 300);
+    EXPECT_EQ(model.rowCount(), 300);
+    EXPECT_EQ(measure.calls, 101);  // each line once, the empty last one included
 }
 
 TEST(PaneModelEdits, WidgetFollowsEveryMixOfAppendsTrimsAndClears)

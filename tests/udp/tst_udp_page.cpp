@@ -192,7 +192,6 @@ private slots:
         setUp("127.0.0.1", QString::number(peer.port()), "0");
         const QString longest(TNMUDP::kMaxDatagram, QChar('L'));
         form->udpsend->setText(longest);
-        QEXPECT_FAIL("", "the layout still gives udpsend the field's default limit of 32767 characters", Abort);
         QCOMPARE(form->udpsend->text().size(), longest.size());
         form->btSend->click();
         QCOMPARE(peer.nextBytes(), longest.toStdString());
