@@ -179,17 +179,6 @@ SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint 
     return countOrError(n);
 }
 
-SysResult peekDatagramSize(int fd)
-{
-    char probe;
-    ssize_t n;
-    do {
-        // MSG_TRUNC makes recv report the datagram's full length while copying one byte.
-        n = ::recv(fd, &probe, 1, MSG_PEEK | MSG_TRUNC);
-    } while (n < 0 && errno == EINTR);
-    return countOrError(n);
-}
-
 SysResult localPort(int fd)
 {
     sockaddr_in sa{};

@@ -64,9 +64,6 @@ SysResult peerHasClosed(int fd);
 
 DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size);
 SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to);
-// Size of the next waiting datagram without taking it; 0 for an empty one, error kWouldBlock
-// when none waits.
-SysResult peekDatagramSize(int fd);
 
 SysResult localPort(int fd);
 

@@ -218,17 +218,21 @@ void TWSocketClient::Abort()
 
 void TWSocketClient::CloseDelayed()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { if (!destroying_) runInBackground([this] { Close(); }); }, Qt::QueuedConnection);
+    postInBackground([this] { Close(); });
 }
 
 void TWSocketClient::PostTestException()
 {
+    postInBackground([] { throw ESocketException("Test exception in WSocket"); });
+}
+
+void TWSocketClient::postInBackground(std::function<void()> work)
+{
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, work = std::move(work)] {
             if (!destroying_)
-                runInBackground([] { throw ESocketException("Test exception in WSocket"); });
+                runInBackground(work);
         },
         Qt::QueuedConnection);
 }

@@ -70,6 +70,8 @@ private:
     void deliver(std::string line);
     // The background-exception path: every failure while handling our own notifications.
     void runInBackground(const std::function<void()>& work) noexcept;
+    // Runs work on the background-exception path once the current notification has been handled.
+    void postInBackground(std::function<void()> work);
 
     TWSocketServer* server_ = nullptr;
     int fd_ = -1;
