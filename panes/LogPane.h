@@ -1,22 +1,26 @@
 #pragma once
 // A log pane: a word-wrapped, editable text area without scroll bars, written to by appends.
-// Appends go to a model of the pane's rows at memory speed; the widget is brought up to date
-// at most once per frame, in one edit, and always before user input reaches it.
+// It shows a PaneModel directly and lays out only the rows on screen, so appending, trimming and
+// painting cost what the new bytes cost, whatever the pane holds and however long a line is.
+// Appends reach the screen at most once per frame; the caret and the scrolling follow them.
+// The user can place the caret, select with mouse and keyboard, type, delete, cut, copy and
+// paste; Tab leaves the pane.
+#include "panes/PaneLayout.h"
 #include "panes/PaneModel.h"
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+class QMenu;
 class QTimer;
 
 namespace panes {
 
-class QtRowMeasure;
-
-class LogPane : public QPlainTextEdit {
+class LogPane : public QAbstractScrollArea {
 public:
     explicit LogPane(QWidget* parent = nullptr);
     ~LogPane() override;
@@ -28,40 +32,107 @@ public:
     // Empties the pane.
     void clearPane();
 
-    // Begin and end an update: the widget is not brought up to date while one is open. Nests.
+    // Begin and end an update: nothing is repainted while one is open. Nests.
     void beginUpdate();
     void endUpdate();
 
     // Rows shown (wrapped rows counted, an empty last line left out), as the append rules count.
     int rowCount() const;
-    // The pane's whole text, every append included, lines separated by "\n".
+    // The pane's whole text as shown, lines separated by "\n".
     QString text();
+    QString selectedText() const;
+    // The caret, as line index and byte offset within the line.
+    PanePosition caret() const;
+    const PaneModel& model() const { return model_; }
 
-    // Oldest lines go beyond this many lines or characters (0: no limit); for panes that are
-    // never trimmed otherwise.
-    void setCapacity(std::size_t lines, std::size_t characters);
+    // Beyond this many lines or bytes the oldest lines go whole (0: no limit), for a pane that
+    // is never trimmed by rows.
+    void setCapacity(std::size_t lines, std::size_t bytes);
 
     // Set by the owner as destruction begins: from then on nothing is written to the pane.
     void markDestroying() { destroying_ = true; }
 
-    // Brings the widget up to date now.
+    // Brings caret, scrolling and screen up to date with the appends now.
     void flush();
+    // Appends wait for the next frame to reach the screen.
+    bool flushScheduled() const;
+
+    // The standard editing menu; the caller owns it.
+    QMenu* createEditMenu(QWidget* parent);
+
+    // Where the caret is, among other things an input method asks: public, as in every widget.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    void copy() const;
+    void cut();
+    void paste();
+    void selectAll();
 
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
 
 private:
-    void scheduleFlush();
-    void onContentsChange(int position, int removed, int added);
+    // Positions that stay true while lines leave the front: line numbers counted since the start.
+    struct Mark {
+        std::uint64_t line = 0;
+        std::size_t column = 0;
+    };
 
-    std::unique_ptr<QtRowMeasure> measure_;
-    std::unique_ptr<PaneModel> model_;
+    void scheduleFlush();
+    void refreshMetrics();
+    void fontChanged();
+    void repaint();
+    PanePosition toPosition(Mark mark) const;
+    Mark toMark(PanePosition position) const;
+    PaneRow topRow() const;
+    void setTopRow(PaneRow row);
+    int visibleRows() const;
+    int rowHeight() const;
+    QPoint rowOrigin(int visibleIndex) const;
+    PanePosition positionAt(QPoint point) const;
+    QRect caretRect() const;
+    void ensureCaretVisible();
+    void scrollRows(int rows);
+    void moveCaret(PanePosition to, bool select, bool keepGoalX = false);
+    void insertTyped(const QString& typed);
+    void replaceSelection(std::string_view bytes);
+    bool deleteSelection();
+    bool handleMoveKey(QKeyEvent* e);
+    bool handleEditKey(QKeyEvent* e);
+    void restartBlink();
+    void paintRow(QPainter& painter, PaneRow row, QPoint origin, PanePosition from, PanePosition to) const;
+
+    MetricsRowMeasure measure_;
+    PaneModel model_{measure_};
+    PaneLayout layout_{model_, measure_};
+    QFont paintFont_;
+    int ascent_ = 0;
+    int rowHeight_ = 1;
     QTimer* flushTimer_ = nullptr;
+    QBasicTimer blink_;
+    bool caretShown_ = true;
+    Mark caret_;
+    Mark anchor_;
+    Mark top_;          // the first row on screen: line and row within it (column holds the row)
+    std::int32_t goalX_ = -1;  // x kept while the caret moves up and down
+    bool selecting_ = false;   // a mouse drag is selecting
     int updateDepth_ = 0;
-    bool applying_ = false;
+    bool appendsPending_ = false;
     bool destroying_ = false;
 };
 

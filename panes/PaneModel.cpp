@@ -1,249 +1,274 @@
 #include "panes/PaneModel.h"
 
+#include "panes/ByteGlyphs.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace panes {
+namespace {
 
-PaneModel::PaneModel(const RowMeasure& measure) : measure_(measure)
+constexpr std::string_view kLineBreak = "\r\n";
+
+// Calls fn for each piece of text between CR LF pairs (one piece when there is none).
+template <typename Fn>
+void forEachPiece(std::string_view text, std::string_view separator, Fn fn)
 {
-    blocks_.push_back(Line{});
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            fn(text.substr(start));
+            return;
+        }
+        fn(text.substr(start, end - start));
+        start = end + separator.size();
+    }
 }
 
-void PaneModel::measureAll() const
+}  // namespace
+
+std::string toText(const PanePosition& position)
 {
-    for (; measured_ < blocks_.size(); ++measured_) {
-        auto& line = const_cast<Line&>(blocks_[measured_]);
-        line.rows = measure_.rowsOf(line.text);
-        rows_ += line.rows;
+    return std::to_string(position.line) + ":" + std::to_string(position.column);
+}
+
+PaneModel::PaneModel(const RowMeasure& measure) : measure_(measure) {}
+
+int PaneModel::rowsOfLine(std::size_t index) const
+{
+    int rows = lines_.rows(index);
+    if (rows < 0) {
+        rows = measure_.rowsOf(lines_.line(index));
+        lines_.setRows(index, rows);
+        knownRows_ += rows;
     }
+    return rows;
 }
 
 int PaneModel::rowCount() const
 {
-    measureAll();
-    return rows_ - (blocks_.back().text.empty() ? 1 : 0);
+    for (std::size_t i = firstUnknown_; i < lines_.size(); ++i)
+        rowsOfLine(i);
+    firstUnknown_ = lines_.size();
+    return static_cast<int>(knownRows_) - (lastLineEmpty() ? 1 : 0);
 }
 
-std::u16string PaneModel::displayText(std::string_view bytes)
+void PaneModel::forgetRows(std::size_t index)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out.push_back(u'\n');
-            ++i;
-        } else if (c == '\t' || (c >= 0x20 && c != 0x7F)) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            // A lone CR or LF, or another control: its symbol from the Control Pictures block,
-            // so the text stays one character per byte and only CR LF ends a line.
-            out.push_back(static_cast<char16_t>(c == 0x7F ? 0x2421 : 0x2400 + c));
-        }
+    const int rows = lines_.rows(index);
+    if (rows >= 0) {
+        knownRows_ -= rows;
+        lines_.setRows(index, -1);
     }
-    return out;
+    firstUnknown_ = std::min(firstUnknown_, index);
 }
 
 void PaneModel::appendLine(std::string_view bytes)
 {
-    // What is inserted ends at its first zero byte; the line break that would follow it goes too.
     const std::size_t nul = bytes.find('\0');
     const std::string_view text = bytes.substr(0, nul);
-    std::string inserted;
-    inserted.reserve(text.size() + 2);
-    if (blocks_.back().text.empty()) {
-        inserted.append(text);
+    bool first = true;
+    if (lastLineEmpty()) {
+        // The text goes onto the empty last line, and the line break after it starts a new one.
+        forEachPiece(text, kLineBreak, [&](std::string_view piece) {
+            if (first) {
+                if (!piece.empty()) {
+                    forgetRows(lines_.size() - 1);
+                    lines_.set(lines_.size() - 1, piece);
+                }
+                first = false;
+            } else {
+                lines_.push(piece);
+            }
+        });
         if (nul == std::string_view::npos)
-            inserted.append("\r\n");
+            lines_.push({});
     } else {
-        inserted.append("\r\n");
-        inserted.append(text);
+        // The user typed after the last line break: a line break first, none after.
+        forEachPiece(text, kLineBreak, [&](std::string_view piece) { lines_.push(piece); });
     }
-    appendText(displayText(inserted));
     enforceCapacity();
 }
 
 void PaneModel::appendBounded(std::string_view bytes)
 {
-    const int count = rowCount();
-    if (count > kRowBound) {
-        // At least 50 rows go, and enough to come back to the bound: entries of many rows each
-        // must not let the pane grow without end.
-        const int toDelete = std::max(kTrimBatch, count - kRowBound);
-        for (int i = 0; i < toDelete; ++i)
-            deleteFirstRow();
-    }
+    trimToBound();
     appendLine(bytes);
 }
 
-void PaneModel::appendText(std::u16string_view text)
+void PaneModel::trimToBound()
 {
-    std::size_t start = 0;
-    bool first = true;
-    while (true) {
-        const std::size_t end = text.find(u'\n', start);
-        const std::u16string_view piece = text.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (first) {
-            if (!piece.empty()) {
-                Line& last = blocks_.back();
-                last.text.append(piece);
-                if (measured_ == blocks_.size()) {
-                    rows_ -= last.rows;
-                    last.rows = measure_.rowsOf(last.text);
-                    rows_ += last.rows;
-                }
+    // Measured from the newest line back: a pane that a large entry has pushed far above the
+    // bound keeps only its newest rows, and the lines before them are dropped unmeasured.
+    const std::size_t n = lines_.size();
+    const bool lastEmpty = lastLineEmpty();
+    int walked = 0;
+    for (std::size_t i = n; i > firstUnknown_;) {
+        --i;
+        const int rows = rowsOfLine(i);
+        if (i + 1 < n || !lastEmpty)
+            walked += rows;
+        if (walked > kRowBound + kTrimBatch) {
+            keepNewestRows(kRowBound);
+            return;
+        }
+    }
+    firstUnknown_ = n;
+    const int count = static_cast<int>(knownRows_) - (lastEmpty ? 1 : 0);
+    if (count > kRowBound)
+        deleteFrontRows(std::max(kTrimBatch, count - kRowBound));
+}
+
+void PaneModel::keepNewestRows(int keep)
+{
+    const std::size_t n = lines_.size();
+    const bool lastEmpty = lastLineEmpty();
+    std::size_t i = n;
+    int kept = 0;
+    while (i > 0) {
+        --i;
+        const int rows = rowsOfLine(i);
+        if (i + 1 == n && lastEmpty)
+            continue;
+        if (kept + rows >= keep) {
+            const int cutRows = rows - (keep - kept);
+            dropFront(i);
+            if (cutRows > 0) {
+                lines_.cutFrontOfFirst(measure_.rowStart(lines_.line(0), cutRows));
+                lines_.setRows(0, rows - cutRows);
             }
-            first = false;
-        } else {
-            blocks_.push_back(Line{std::u16string(piece), 0});
-        }
-        if (end == std::u16string_view::npos)
             break;
-        start = end + 1;
-    }
-    length_ += text.size();
-}
-
-void PaneModel::deleteFirstRow()
-{
-    measureAll();
-    Line& first = blocks_.front();
-    if (blocks_.size() == 1 && first.text.empty())
-        return;
-    if (first.rows <= 1) {
-        // The whole line goes, with the line break that ends it, if there is one.
-        if (blocks_.size() > 1) {
-            dropFirstLine();
-        } else {
-            removeFront(first.text.size());
-            first.text.clear();
         }
-        return;
+        kept += rows;
     }
-    // A wrapped line loses its first row only; the rest moves to the top.
-    const std::size_t cut = std::clamp<std::size_t>(measure_.firstRowLength(first.text), 1, first.text.size());
-    rows_ -= first.rows;
-    first.text.erase(0, cut);
-    first.rows = measure_.rowsOf(first.text);
-    rows_ += first.rows;
-    removeFront(cut);
+    // Every line left was measured on the way back.
+    knownRows_ = 0;
+    for (std::size_t j = 0; j < lines_.size(); ++j)
+        knownRows_ += lines_.rows(j);
+    firstUnknown_ = lines_.size();
 }
 
-void PaneModel::removeFront(std::size_t characters)
+void PaneModel::deleteFrontRows(int rows)
 {
-    length_ -= characters;
-    const std::size_t shown = std::min(characters, flushedLength_);
-    removeFront_ += shown;
-    flushedLength_ -= shown;
+    while (rows > 0) {
+        const std::string_view first = lines_.line(0);
+        if (lines_.size() == 1 && first.empty())
+            return;
+        const int firstRows = rowsOfLine(0);
+        if (firstRows > rows) {
+            // A wrapped line loses its first rows only; the rest of it moves to the top.
+            lines_.cutFrontOfFirst(measure_.rowStart(first, rows));
+            lines_.setRows(0, firstRows - rows);
+            knownRows_ -= rows;
+            return;
+        }
+        rows -= firstRows;
+        if (lines_.size() > 1) {
+            dropFront(1);
+        } else {
+            // The last line has no line break to go with it: its characters go, the line stays.
+            forgetRows(0);
+            lines_.set(0, {});
+        }
+    }
 }
 
-void PaneModel::dropFirstLine()
+void PaneModel::dropFront(std::size_t count)
 {
-    const std::size_t characters = blocks_.front().text.size() + 1;
-    if (measured_ > 0) {
-        rows_ -= blocks_.front().rows;
-        --measured_;
+    count = std::min(count, lines_.size() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int rows = lines_.rows(i);
+        if (rows >= 0)
+            knownRows_ -= rows;
     }
-    blocks_.pop_front();
-    removeFront(characters);
+    lines_.popFront(count);
+    firstLineNumber_ += count;
+    firstUnknown_ = firstUnknown_ > count ? firstUnknown_ - count : 0;
 }
 
 void PaneModel::enforceCapacity()
 {
-    while (blocks_.size() > 1 && ((lineCap_ != 0 && blocks_.size() > lineCap_) ||
-                                  (characterCap_ != 0 && length_ > characterCap_)))
-        dropFirstLine();
+    std::size_t drop = 0;
+    const std::size_t n = lines_.size();
+    if (lineCap_ != 0 && n > lineCap_)
+        drop = n - lineCap_;
+    if (byteCap_ != 0 && lines_.bytes() > byteCap_) {
+        std::size_t excess = lines_.bytes() - byteCap_;
+        std::size_t i = drop;
+        for (; i + 1 < n && excess > 0; ++i) {
+            const std::size_t size = lines_.line(i).size();
+            excess = size >= excess ? 0 : excess - size;
+        }
+        drop = std::max(drop, i);
+    }
+    if (drop > 0)
+        dropFront(drop);
 }
 
-void PaneModel::setCapacity(std::size_t lines, std::size_t characters)
+void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
 {
     lineCap_ = lines;
-    characterCap_ = characters;
+    byteCap_ = bytes;
     enforceCapacity();
 }
 
 void PaneModel::clear()
 {
-    removeFront(length_);
-    blocks_.clear();
-    blocks_.push_back(Line{});
-    rows_ = 0;
-    measured_ = 0;
+    firstLineNumber_ += lines_.size();
+    lines_.clear();
+    knownRows_ = 0;
+    firstUnknown_ = 0;
 }
 
 std::u16string PaneModel::text() const
 {
     std::u16string out;
-    out.reserve(length_);
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    out.reserve(lines_.bytes() + lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i > 0)
             out.push_back(u'\n');
-        out.append(blocks_[i].text);
+        out += glyphsOf(lines_.line(i));
     }
     return out;
 }
 
-PaneEdit PaneModel::takePendingEdit()
+PanePosition PaneModel::replace(PanePosition from, PanePosition to, std::vector<std::string> replacement)
 {
-    PaneEdit edit;
-    edit.removeFront = removeFront_;
-    // Find the line where the text the widget lacks begins, walking back from the end: the
-    // cost is that of the new text, not of the whole pane.
-    const std::size_t from = flushedLength_;
-    std::size_t index = blocks_.size() - 1;
-    std::size_t lineStart = length_ - blocks_[index].text.size();
-    while (lineStart > from && index > 0) {
-        --index;
-        lineStart -= blocks_[index].text.size() + 1;
-    }
-    if (from < length_) {
-        edit.append.reserve(length_ - from);
-        edit.append.append(blocks_[index].text, from - lineStart);
-        for (std::size_t i = index + 1; i < blocks_.size(); ++i) {
-            edit.append.push_back(u'\n');
-            edit.append.append(blocks_[i].text);
-        }
-    }
-    removeFront_ = 0;
-    flushedLength_ = length_;
-    return edit;
-}
+    if (to < from)
+        std::swap(from, to);
+    const std::size_t last = lines_.size() - 1;
+    from.line = std::min(from.line, last);
+    to.line = std::min(to.line, last);
+    from.column = std::min(from.column, lines_.line(from.line).size());
+    to.column = std::min(to.column, lines_.line(to.line).size());
 
-void PaneModel::replaceLines(std::size_t first, std::size_t removedLines, std::vector<std::u16string> newLines)
-{
-    first = std::min(first, blocks_.size());
-    removedLines = std::min(removedLines, blocks_.size() - first);
-    // Lines from the first one touched on count as not measured yet.
-    if (measured_ > first) {
-        for (std::size_t i = first; i < measured_; ++i)
-            rows_ -= blocks_[i].rows;
-        measured_ = first;
-    }
-    for (std::size_t i = first; i < first + removedLines; ++i)
-        length_ -= blocks_[i].text.size();
-    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(first),
-                  blocks_.begin() + static_cast<std::ptrdiff_t>(first + removedLines));
-    std::vector<Line> added;
-    added.reserve(newLines.size());
-    for (auto& text : newLines) {
-        length_ += text.size();
-        added.push_back(Line{std::move(text), 0});
-    }
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
-    // Each line counts one line break besides its text.
-    length_ = length_ + added.size() - removedLines;
-    if (blocks_.empty()) {
-        blocks_.push_back(Line{});
-        length_ = 0;
-    }
-    removeFront_ = 0;
-    flushedLength_ = length_;
+    if (replacement.empty())
+        replacement.emplace_back();
+    const std::string_view head = lines_.line(from.line).substr(0, from.column);
+    const std::string_view tail = lines_.line(to.line).substr(to.column);
+    const std::size_t endColumn = replacement.size() == 1 ? head.size() + replacement.back().size()
+                                                          : replacement.back().size();
+    replacement.front().insert(0, head);
+    replacement.back().append(tail);
+
+    for (std::size_t i = from.line; i <= to.line; ++i)
+        forgetRows(i);
+    const std::size_t removed = to.line - from.line + 1;
+    if (replacement.size() > removed)
+        lines_.insertEmpty(from.line + removed, replacement.size() - removed);
+    else if (replacement.size() < removed)
+        lines_.erase(from.line + replacement.size(), removed - replacement.size());
+    for (std::size_t i = 0; i < replacement.size(); ++i)
+        lines_.set(from.line + i, replacement[i]);
+    return {from.line + replacement.size() - 1, endColumn};
 }
 
 void PaneModel::remeasure()
 {
-    rows_ = 0;
-    measured_ = 0;
+    lines_.forgetAllRows();
+    knownRows_ = 0;
+    firstUnknown_ = 0;
 }
 
 }  // namespace panes

@@ -1,30 +1,29 @@
 #pragma once
-// What a log pane shows, kept as text lines with their displayed-row counts, so that appends
-// and trimming are memory-speed work. The widget is brought up to date from it in one edit.
-// Pure: how many rows a line wraps into is asked of a RowMeasure.
+// What a log pane holds: its lines as bytes, the two appends with their exact line rules, the
+// bound of about 200 displayed rows, a cap for panes that are never trimmed by rows, and the
+// user's edits. Pure: how a line wraps into displayed rows is asked of a RowMeasure, and every
+// operation costs what the bytes it is given cost, not what the pane already holds.
+#include "panes/LineStore.h"
+#include "panes/RowWrap.h"
+
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace panes {
 
-// The pane's wrapping, at its font and width.
-class RowMeasure {
-public:
-    virtual ~RowMeasure() = default;
-    // Rows a text line wraps into; at least 1, also for an empty line.
-    virtual int rowsOf(std::u16string_view line) const = 0;
-    // Characters of a line's first row.
-    virtual std::size_t firstRowLength(std::u16string_view line) const = 0;
+// A place between two bytes of a line.
+struct PanePosition {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    bool operator==(const PanePosition&) const = default;
+    auto operator<=>(const PanePosition&) const = default;
 };
 
-// The edit that brings the widget from what it showed at the last flush to the model's text.
-struct PaneEdit {
-    std::size_t removeFront = 0;  // characters to remove at the start (a line break counts 1)
-    std::u16string append;        // text to add at the end; '\n' starts a new line
-};
+// "line:column", as test failures print it.
+std::string toText(const PanePosition& position);
 
 class PaneModel {
 public:
@@ -33,59 +32,52 @@ public:
 
     explicit PaneModel(const RowMeasure& measure);
 
-    // The characters a byte is shown as: 8-bit text maps one to one, and the controls other
-    // than a CR LF pair become their visible symbols, so that no byte is lost or splits a line.
-    static std::u16string displayText(std::string_view bytes);
-
-    // The plain line append: text on a new line at the end (cut at its first zero byte).
+    // The plain line append: the text on a new line at the end, cut at its first zero byte.
     void appendLine(std::string_view bytes);
-    // The bounded append: more than 200 rows, the oldest go (at least 50), then appendLine.
+    // The bounded append: more than 200 rows shown, and the oldest go (50, or as many as bring the
+    // pane back to 200 when one entry pushed it further), then the plain line append.
     void appendBounded(std::string_view bytes);
-    // Empties the pane.
     void clear();
-    // Beyond this many lines, or this many characters, the oldest lines go whole (0: no limit).
-    void setCapacity(std::size_t lines, std::size_t characters);
+    // Beyond this many lines or bytes the oldest lines go whole (0: no limit).
+    void setCapacity(std::size_t lines, std::size_t bytes);
 
-    // Rows shown, an empty last line left out. Rows are measured when first asked for, so a
-    // pane that is never trimmed by rows never measures any.
+    // Rows shown, an empty last line left out.
     int rowCount() const;
-    std::size_t lineCount() const { return blocks_.size(); }
-    // The whole text, lines joined by '\n'.
+    int rowsOfLine(std::size_t index) const;
+    std::size_t lineCount() const { return lines_.size(); }
+    std::string_view line(std::size_t index) const { return lines_.line(index); }
+    std::size_t bytes() const { return lines_.bytes(); }
+    // Lines that have left the front since the pane was made: line i is the pane's
+    // (firstLineNumber() + i)-th line ever, which stays true while lines come and go.
+    std::uint64_t firstLineNumber() const { return firstLineNumber_; }
+    // The whole text as shown, lines joined by '\n'.
     std::u16string text() const;
 
-    bool hasPendingEdit() const { return removeFront_ != 0 || flushedLength_ != length_; }
-    // Takes the edit that brings the widget up to date; afterwards the widget matches the model.
-    PaneEdit takePendingEdit();
+    // The user's edit: the bytes between from and to replaced by the given lines (at least one;
+    // the first joins the text before `from`, the last the text after `to`). Returns the position
+    // after what was inserted.
+    PanePosition replace(PanePosition from, PanePosition to, std::vector<std::string> lines);
 
-    // The user edited the widget (which was up to date): lines [first, first + removedLines)
-    // became newLines.
-    void replaceLines(std::size_t first, std::size_t removedLines, std::vector<std::u16string> newLines);
-
-    // The font or width changed: every row count is measured again.
+    // The font or the width changed: rows are measured again when next asked for.
     void remeasure();
 
 private:
-    struct Line {
-        std::u16string text;
-        int rows = 1;
-    };
-
-    void appendText(std::u16string_view text);
-    void deleteFirstRow();
-    void removeFront(std::size_t characters);
+    void trimToBound();
+    void keepNewestRows(int rows);
+    void deleteFrontRows(int rows);
+    void dropFront(std::size_t count);
+    void forgetRows(std::size_t index);
     void enforceCapacity();
-    void dropFirstLine();
-    void measureAll() const;
+    bool lastLineEmpty() const { return lines_.line(lines_.size() - 1).empty(); }
 
     const RowMeasure& measure_;
-    std::deque<Line> blocks_;       // never empty: an empty pane is one empty line
-    mutable int rows_ = 0;          // rows of the measured lines
-    mutable std::size_t measured_ = 0;  // lines [0, measured_) have their rows measured
-    std::size_t length_ = 0;        // characters of the whole text, a line break counting 1
-    std::size_t flushedLength_ = 0; // of those, the leading ones the widget already shows
-    std::size_t removeFront_ = 0;   // characters the widget still shows before them
+    mutable LineStore lines_;
+    // Lines before this index all have their rows measured; later ones may or may not.
+    mutable std::size_t firstUnknown_ = 0;
+    mutable std::int64_t knownRows_ = 0;  // rows of every measured line
+    std::uint64_t firstLineNumber_ = 0;
     std::size_t lineCap_ = 0;
-    std::size_t characterCap_ = 0;
+    std::size_t byteCap_ = 0;
 };
 
 }  // namespace panes

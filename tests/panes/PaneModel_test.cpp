@@ -3,31 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
 // A pane ten characters wide that wraps anywhere: rows are easy to count by hand.
 class TenColumns : public panes::RowMeasure {
 public:
-    int rowsOf(std::u16string_view line) const override
+    std::size_t nextRowStart(std::string_view line, std::size_t start) const override
     {
-        return line.empty() ? 1 : static_cast<int>((line.size() + 9) / 10);
+        return std::min(line.size(), start + 10);
     }
-    std::size_t firstRowLength(std::u16string_view line) const override { return std::min<std::size_t>(line.size(), 10); }
-};
-
-// Stands in for the widget: applies each pending edit the way the pane applies it to its document.
-class WidgetMirror {
-public:
-    void apply(const panes::PaneEdit& edit)
-    {
-        text_.erase(0, edit.removeFront);
-        text_ += edit.append;
-    }
-    const std::u16string& text() const { return text_; }
-
-private:
-    std::u16string text_;
 };
 
 class PaneModelTest : public ::testing::Test {
@@ -94,19 +81,29 @@ TEST_F(PaneModelTest, WrappedRowsCountAndGoOneByOne)
     EXPECT_EQ(firstLine(), u"x");
 }
 
-TEST(PaneModelRows, PartialDeletionOfWrappedLine)
+TEST_F(PaneModelTest, PartialDeletionOfWrappedLine)
 {
-    TenColumns measure;
-    panes::PaneModel model{measure};
     // 201 rows whose first line wraps into 60 rows: the 50 deletions all fall inside it.
     model.appendLine(std::string(600, 'w'));
     for (int i = 0; i < 141; ++i)
         model.appendLine("x");
     ASSERT_EQ(model.rowCount(), 201);
     model.appendBounded("new");
-    const std::u16string all = model.text();
-    EXPECT_EQ(all.substr(0, all.find(u'\n')), std::u16string(100, u'w'));
+    EXPECT_EQ(firstLine(), std::u16string(100, u'w'));
     EXPECT_EQ(model.rowCount(), 152);
+}
+
+TEST_F(PaneModelTest, HugeEntryKeepsItsNewestRows)
+{
+    fill(150);
+    // 5000 rows in one line: the next append keeps the newest 200 rows, all of them inside it.
+    std::string huge;
+    for (int i = 0; i < 5000; ++i)
+        huge += "row  " + std::to_string(100000 + i).substr(1);  // ten characters a row
+    model.appendBounded(huge);
+    model.appendBounded("after");
+    EXPECT_EQ(model.rowCount(), 201);
+    EXPECT_EQ(firstLine().substr(0, 10), u"row  04800");
 }
 
 TEST(PaneModelAppend, LineRules)
@@ -125,6 +122,8 @@ TEST(PaneModelAppend, LineRules)
         {{std::string("ab\0cd", 5), "next", "again"}, u"ab\nnext\nagain"},
         {{"lone\rcr", "lone\nlf", "tab\there"}, u"lone\u240Dcr\nlone\u240Alf\ntab\there\n"},
         {{"\x01\x7F\xE9"}, u"\u2401\u2421\u00E9\n"},
+        {{"\x80\x81\x9F"}, u"\u20AC\uFFFD\u0178\n"},
+        {{"cr at end\r", "x"}, u"cr at end\u240D\nx\n"},
     };
     for (const auto& c : cases) {
         panes::PaneModel model{measure};
@@ -138,15 +137,28 @@ TEST(PaneModelAppend, TextTypedAfterLastLineBreak)
 {
     TenColumns measure;
     panes::PaneModel model{measure};
-    WidgetMirror widget;
     model.appendLine("first");
-    widget.apply(model.takePendingEdit());
     // The user types "abc" on the empty last line.
-    model.replaceLines(1, 1, {u"abc"});
+    EXPECT_EQ(model.replace({1, 0}, {1, 0}, {"abc"}), (panes::PanePosition{1, 3}));
     model.appendLine("entry");
     model.appendLine("later");
     EXPECT_EQ(model.text(), u"first\nabc\nentry\nlater");
     EXPECT_EQ(model.rowCount(), 4);
+}
+
+TEST(PaneModelEdits, ReplaceJoinsAndSplitsLines)
+{
+    TenColumns measure;
+    panes::PaneModel model{measure};
+    for (const char* line : {"one", "two", "three"})
+        model.appendLine(line);
+    // Select from "o|ne" to "th|ree" and type a line break and "X".
+    EXPECT_EQ(model.replace({0, 1}, {2, 2}, {"", "X"}), (panes::PanePosition{1, 1}));
+    EXPECT_EQ(model.text(), u"o\nXree\n");
+    // Backwards ranges are the same range.
+    EXPECT_EQ(model.replace({1, 1}, {0, 1}, {""}), (panes::PanePosition{0, 1}));
+    EXPECT_EQ(model.text(), u"oree\n");
+    EXPECT_EQ(model.rowCount(), 1);
 }
 
 TEST(PaneModelAppend, PlainAppendHasNoBound)
@@ -162,38 +174,33 @@ TEST(PaneModelAppend, LineCapDropsOldestLines)
 {
     TenColumns measure;
     panes::PaneModel model{measure};
-    WidgetMirror widget;
     model.setCapacity(1000, 0);
-    for (int i = 1; i <= 1500; ++i) {
+    for (int i = 1; i <= 1500; ++i)
         model.appendLine(std::to_string(i));
-        if (i % 97 == 0)
-            widget.apply(model.takePendingEdit());
-    }
-    widget.apply(model.takePendingEdit());
     EXPECT_EQ(model.lineCount(), 1000u);
     EXPECT_EQ(model.text().substr(0, 4), u"502\n");  // 999 numbered lines and the empty last one
-    EXPECT_EQ(widget.text(), model.text());
+    EXPECT_EQ(model.firstLineNumber(), 501u);
 }
 
-TEST(PaneModelAppend, CharacterCapDropsOldestLinesWhole)
+TEST(PaneModelAppend, ByteCapDropsOldestLinesWhole)
 {
     TenColumns measure;
     panes::PaneModel model{measure};
     model.setCapacity(0, 100);
     for (int i = 0; i < 50; ++i)
-        model.appendLine(std::string(9, static_cast<char>('a' + i % 26)));  // 10 characters a line
-    EXPECT_LE(model.text().size(), 100u);
-    EXPECT_EQ(model.text().substr(0, 10), u"ooooooooo\n");  // the last ten lines, whole
+        model.appendLine(std::string(9, static_cast<char>('a' + i % 26)));
+    EXPECT_LE(model.bytes(), 100u);
+    EXPECT_EQ(model.text().substr(0, 10), u"nnnnnnnnn\n");  // the newest eleven lines, whole
 }
 
 TEST(PaneModelRows, PlainAppendsMeasureNothingUntilRowsAreAsked)
 {
     struct Counting : TenColumns {
         mutable int calls = 0;
-        int rowsOf(std::u16string_view line) const override
+        std::size_t nextRowStart(std::string_view line, std::size_t start) const override
         {
             ++calls;
-            return TenColumns::rowsOf(line);
+            return TenColumns::nextRowStart(line, start);
         }
     } measure;
     panes::PaneModel model{measure};
@@ -201,33 +208,113 @@ TEST(PaneModelRows, PlainAppendsMeasureNothingUntilRowsAreAsked)
         model.appendLine(std::string(25, 'x'));
     EXPECT_EQ(measure.calls, 0);
     EXPECT_EQ(model.rowCount(), 300);
+    const int calls = measure.calls;
     EXPECT_EQ(model.rowCount(), 300);
-    EXPECT_EQ(measure.calls, 101);  // each line once, the empty last one included
+    EXPECT_EQ(measure.calls, calls);  // measured once
 }
 
-TEST(PaneModelEdits, WidgetFollowsEveryMixOfAppendsTrimsAndClears)
+// The rules as written: count every row, then delete the first row 50 times (or as many as bring
+// the pane back to 200), one row at a time. Slow and plain, to check the model against.
+class ReferencePane {
+public:
+    void appendLine(std::string_view bytes)
+    {
+        const std::size_t nul = bytes.find('\0');
+        std::string inserted(bytes.substr(0, nul));
+        if (lines_.back().empty()) {
+            if (nul == std::string_view::npos)
+                inserted += "\r\n";
+        } else {
+            inserted.insert(0, "\r\n");
+        }
+        std::size_t start = 0;
+        for (std::size_t at; (at = inserted.find("\r\n", start)) != std::string::npos; start = at + 2) {
+            lines_.back() += inserted.substr(start, at - start);
+            lines_.emplace_back();
+        }
+        lines_.back() += inserted.substr(start);
+    }
+    void appendBounded(std::string_view bytes)
+    {
+        const int count = rowCount();
+        if (count > 200) {
+            const int toDelete = std::max(50, count - 200);
+            for (int i = 0; i < toDelete; ++i)
+                deleteFirstRow();
+        }
+        appendLine(bytes);
+    }
+    int rowCount() const
+    {
+        int rows = 0;
+        for (const std::string& line : lines_)
+            rows += line.empty() ? 1 : static_cast<int>((line.size() + 9) / 10);
+        return rows - (lines_.back().empty() ? 1 : 0);
+    }
+    std::u16string text() const
+    {
+        std::u16string out;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (i > 0)
+                out += u'\n';
+            for (char c : lines_[i])
+                out += static_cast<char16_t>(static_cast<unsigned char>(c));
+        }
+        return out;
+    }
+    void clear() { lines_.assign(1, ""); }
+    void typeAtEnd(const std::string& bytes) { lines_.back() += bytes; }
+
+private:
+    void deleteFirstRow()
+    {
+        std::string& first = lines_.front();
+        if (first.size() > 10)
+            first.erase(0, 10);
+        else if (lines_.size() > 1)
+            lines_.erase(lines_.begin());
+        else
+            first.clear();
+    }
+    std::vector<std::string> lines_{""};
+};
+
+TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
 {
     TenColumns measure;
     panes::PaneModel model{measure};
-    WidgetMirror widget;
+    ReferencePane reference;
     std::mt19937 random(12345);
-    const std::string pieces[] = {"short", "a line that wraps into rows", "", "two\r\nlines", "ends\r\n",
-                                  std::string("nul\0tail", 8), std::string(95, 'q')};
+    std::vector<std::string> pieces = {"short", "a line that wraps into rows", "", "two\r\nlines", "ends\r\n",
+                                       std::string(95, 'q'), std::string(4321, 'h')};
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "entry " + std::to_string(i) + "\r\n";
+    pieces.push_back(many);
     for (int step = 0; step < 20000; ++step) {
         const unsigned r = random() % 100;
-        const std::string& piece = pieces[random() % std::size(pieces)];
-        if (r < 60)
+        const std::string& piece = pieces[random() % pieces.size()];
+        if (r < 60) {
             model.appendBounded(piece);
-        else if (r < 95)
+            reference.appendBounded(piece);
+        } else if (r < 95) {
             model.appendLine(piece);
-        else if (r < 96)
+            reference.appendLine(piece);
+        } else if (r < 98) {
+            // The user types at the end of the last line.
+            const std::size_t last = model.lineCount() - 1;
+            const panes::PanePosition end{last, model.line(last).size()};
+            model.replace(end, end, {"typed"});
+            reference.typeAtEnd("typed");
+        } else {
             model.clear();
-        if (random() % 7 == 0)
-            widget.apply(model.takePendingEdit());
+            reference.clear();
+        }
+        if (step % 97 == 0 || r < 60) {
+            ASSERT_EQ(model.rowCount(), reference.rowCount()) << "step " << step;
+        }
     }
-    widget.apply(model.takePendingEdit());
-    EXPECT_EQ(widget.text(), model.text());
-    EXPECT_FALSE(model.hasPendingEdit());
+    EXPECT_EQ(model.text(), reference.text());
 }
 
 }  // namespace

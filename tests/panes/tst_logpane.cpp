@@ -1,127 +1,161 @@
-// The log pane widget: rows counted as the widget shows them, appends reaching it once per
-// frame, and the user's own typing taken into account.
+// The log pane widget: rows as the font measures them, appends reaching the screen once per
+// frame, and the editing a user expects of a text area (caret, selection, typing, clipboard).
+#include "panes/ByteGlyphs.h"
+#include "panes/FontAdvances.h"
 #include "panes/LogPane.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
-#include <QTextBlock>
 #include <QVBoxLayout>
+
+using panes::LogPane;
+using panes::PanePosition;
+
+namespace {
+
+constexpr int kMargin = 4;  // between the frame and the text
+
+QString glyphs(std::string_view bytes)
+{
+    const std::u16string g = panes::glyphsOf(bytes);
+    return QString::fromUtf16(g.data(), static_cast<qsizetype>(g.size()));
+}
+
+std::unique_ptr<LogPane> makePane(int width, int height)
+{
+    auto pane = std::make_unique<LogPane>();
+    QFont font("DejaVu Sans");
+    font.setPixelSize(11);
+    pane->setFont(font);
+    pane->resize(width, height);
+    return pane;
+}
+
+// Shown, active and focused, so that keys and clicks reach it.
+void showFocused(LogPane& pane)
+{
+    pane.show();
+    QApplication::setActiveWindow(&pane);
+    QVERIFY(QTest::qWaitForWindowActive(&pane));
+    pane.setFocus();
+    QTRY_VERIFY(pane.hasFocus());
+}
+
+QRect caretRect(const LogPane& pane)
+{
+    return pane.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
+}  // namespace
+
+namespace panes {
+char* toString(const PanePosition& position)
+{
+    return qstrdup(toText(position).c_str());
+}
+}  // namespace panes
 
 class TestLogPane : public QObject {
     Q_OBJECT
 
-    // Rows the widget itself lays the document out in, the empty last line left out.
-    static int shownRows(panes::LogPane& pane)
-    {
-        pane.flush();
-        QTextDocument* doc = pane.document();
-        int rows = 0;
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            doc->documentLayout()->blockBoundingRect(b);
-            rows += std::max(1, b.layout()->lineCount());
-        }
-        if (doc->lastBlock().text().isEmpty())
-            --rows;
-        return rows;
-    }
-
-    static std::unique_ptr<panes::LogPane> makePane(int width, int height)
-    {
-        auto pane = std::make_unique<panes::LogPane>();
-        QFont font("DejaVu Sans");
-        font.setPixelSize(11);
-        pane->setFont(font);
-        pane->resize(width, height);
-        pane->show();
-        return pane;
-    }
-
 private slots:
-    void rowsAsTheWidgetWrapsThem_data()
+    void rowsFitTheWidthAsTheFontMeasuresThem_data()
     {
         QTest::addColumn<QByteArray>("entry");
-        QTest::newRow("short") << QByteArray("Client 1 connected");
         QTest::newRow("words wrap") << QByteArray(
             "Received from 127.0.0.1: 'the quick brown fox jumps over the lazy dog and keeps on running "
             "far beyond the right edge of this narrow pane'");
         QTest::newRow("one long word") << QByteArray(400, 'W');
-        QTest::newRow("tabs") << QByteArray("a\tb\tc\td\te\tf\tg\th\ti\tj\tk\tl\tm\tn\to\tp\tq");
         QTest::newRow("controls") << QByteArray("lone\rCR and lone\nLF and \x01\x02\x03 many times over and over again");
         QTest::newRow("8-bit") << QByteArray(120, '\xE9');
-        QTest::newRow("several lines") << QByteArray("one\r\ntwo that is a good deal longer than the pane is wide, surely\r\n");
+        QTest::newRow("code page") << QByteArray("\x80\x84\x85\x89\x99\x9f sold for \x80 42 \x85 and more and more text");
     }
 
-    void rowsAsTheWidgetWrapsThem()
+    void rowsFitTheWidthAsTheFontMeasuresThem()
     {
+        // Each row, as Qt's own font metrics measure its text, fits the pane; and the row is
+        // full: the next glyph would not have fitted (or the row ends at a blank).
         QFETCH(QByteArray, entry);
+        const std::string bytes = entry.toStdString();
         for (int width : {449, 481, 120}) {
             auto pane = makePane(width, 81);
-            pane->appendLine(entry.toStdString());
-            pane->appendLine("tail");
-            QCOMPARE(pane->rowCount(), shownRows(*pane));
+            pane->appendLine(bytes);
+            const QFont font = panes::paneFont(pane->font());
+            const QFontMetricsF metrics(font);
+            const qreal usable = pane->contentsRect().width() - 2 * kMargin;
+            std::vector<std::uint32_t> starts;
+            panes::rowStarts(bytes, panes::wrapMetricsFor(font, static_cast<int>(usable)), starts);
+            starts.push_back(static_cast<std::uint32_t>(bytes.size()));
+            for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+                std::string row = bytes.substr(starts[r], starts[r + 1] - starts[r]);
+                const bool endsAtBlank = !row.empty() && row.back() == ' ';
+                while (!row.empty() && row.back() == ' ')
+                    row.pop_back();
+                QVERIFY2(metrics.horizontalAdvance(glyphs(row)) <= usable + 0.5, row.c_str());
+                if (r + 2 < starts.size() && !endsAtBlank) {
+                    const std::string more = row + bytes[starts[r + 1]];
+                    QVERIFY2(metrics.horizontalAdvance(glyphs(more)) > usable - 0.5, more.c_str());
+                }
+            }
+            QCOMPARE(pane->rowCount(), static_cast<int>(starts.size()) - 1);
         }
     }
 
-    void trimmingKeepsWidgetAndCountInStep()
-    {
-        auto pane = makePane(200, 81);
-        for (int i = 0; i < 400; ++i)
-            pane->appendBounded(i % 3 == 0 ? std::string(90, 'x') : "entry " + std::to_string(i));
-        QVERIFY(pane->rowCount() <= 201 + 5);
-        QCOMPARE(pane->rowCount(), shownRows(*pane));
-    }
-
-    void appendsReachTheWidgetTogether()
+    void appendsReachTheScreenOncePerFrame()
     {
         auto pane = makePane(449, 81);
-        int edits = 0;
-        connect(pane->document(), &QTextDocument::contentsChange, this, [&edits] { ++edits; });
         for (int i = 0; i < 500; ++i)
             pane->appendLine("datagram " + std::to_string(i));
-        QCOMPARE(edits, 0);  // nothing reached the widget yet...
-        QVERIFY(pane->text().startsWith("datagram 0\ndatagram 1\n"));  // ...but reading sees all
-        QCOMPARE(edits, 1);
+        // The text is there at once; the caret and the scrolling follow at the next frame.
+        QCOMPARE(pane->caret(), (PanePosition{0, 0}));
+        QVERIFY(pane->text().startsWith("datagram 0\ndatagram 1\n"));
+        QCOMPARE(pane->caret(), (PanePosition{500, 0}));
         pane->appendLine("late");
-        QTRY_COMPARE_WITH_TIMEOUT(pane->document()->lastBlock().previous().text(), QString("late"), 2000);
-        QCOMPARE(edits, 2);
+        QTRY_COMPARE(pane->caret(), (PanePosition{501, 0}));
     }
 
-    void updateBracketHoldsTheWidgetBack()
+    void updateBracketHoldsTheScreenBack()
     {
         auto pane = makePane(449, 81);
-        QTest::qWait(50);  // past the show, whose focus brings the pane up to date on its own
         pane->beginUpdate();
         pane->beginUpdate();
         pane->appendBounded("held");
         pane->endUpdate();
-        QTest::qWait(50);
-        QCOMPARE(pane->document()->blockCount(), 1);
+        QVERIFY(!pane->flushScheduled());
         pane->endUpdate();
-        QTRY_COMPARE_WITH_TIMEOUT(pane->document()->blockCount(), 2, 2000);
+        QVERIFY(pane->flushScheduled());
+        QTRY_COMPARE(pane->caret(), (PanePosition{1, 0}));
     }
 
-    void caretGoesToTheEndAndSelectionIsDropped()
+    void caretFollowsAppendsIntoViewAndSelectionIsDropped()
     {
         auto pane = makePane(449, 81);
+        showFocused(*pane);
         pane->appendLine("first");
         pane->flush();
-        QTextCursor selection(pane->document());
-        selection.setPosition(0);
-        selection.setPosition(3, QTextCursor::KeepAnchor);
-        pane->setTextCursor(selection);
-        pane->appendLine("second");
+        QTest::keyClick(pane.get(), Qt::Key_Up);
+        QTest::keyClick(pane.get(), Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(pane->selectedText(), QString("first"));
+        for (int i = 0; i < 100; ++i)
+            pane->appendLine("line " + std::to_string(i));
         pane->flush();
-        QVERIFY(!pane->textCursor().hasSelection());
-        QCOMPARE(pane->textCursor().position(), pane->document()->characterCount() - 1);
+        QCOMPARE(pane->selectedText(), QString());
+        QCOMPARE(pane->caret(), (PanePosition{101, 0}));
+        // The newest entry is in view: the caret's row lies inside the visible area.
+        const QRect caret = caretRect(*pane);
+        QVERIFY(!caret.isNull());
+        QVERIFY(pane->rect().contains(caret));
     }
 
     void typedTextCountsAndNextEntryStartsOnItsOwnLine()
     {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* pane = new panes::LogPane;
+        auto* pane = new LogPane;
         auto* after = new QLineEdit;
         layout->addWidget(pane);
         layout->addWidget(after);
@@ -139,6 +173,108 @@ private slots:
         // Tab leaves the pane for the next control.
         QTest::keyClick(pane, Qt::Key_Tab);
         QTRY_VERIFY(after->hasFocus());
+    }
+
+    void editingKeys_data()
+    {
+        // Starting from "one\ntwo\n" with the caret at the end (on the empty last line).
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<PanePosition>("caret");
+        using K = QKeyCombination;
+        QTest::newRow("backspace joins lines") << QList<K>{K(Qt::Key_Backspace)} << "one\ntwo" << PanePosition{1, 3};
+        QTest::newRow("home, delete") << QList<K>{K(Qt::Key_Up), K(Qt::Key_Home), K(Qt::Key_Delete)} << "one\nwo\n"
+                                      << PanePosition{1, 0};
+        QTest::newRow("return splits a line") << QList<K>{K(Qt::Key_Up), K(Qt::Key_Right), K(Qt::Key_Return)}
+                                              << "one\nt\nwo\n" << PanePosition{2, 0};
+        QTest::newRow("select up and type over") << QList<K>{K(Qt::ShiftModifier, Qt::Key_Up), K(Qt::Key_X)}
+                                                 << "one\nx" << PanePosition{1, 1};
+        QTest::newRow("select all and delete") << QList<K>{K(Qt::ControlModifier, Qt::Key_A), K(Qt::Key_Delete)}
+                                               << "" << PanePosition{0, 0};
+        QTest::newRow("word left, shift word right, backspace")
+            << QList<K>{K(Qt::Key_Up), K(Qt::Key_Up), K(Qt::Key_End), K(Qt::ControlModifier, Qt::Key_Left),
+                        K(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_Right), K(Qt::Key_Backspace)}
+            << "\ntwo\n" << PanePosition{0, 0};
+    }
+
+    void editingKeys()
+    {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QString, text);
+        QFETCH(PanePosition, caret);
+        auto pane = makePane(449, 81);
+        showFocused(*pane);
+        pane->appendLine("one");
+        pane->appendLine("two");
+        pane->flush();
+        for (const QKeyCombination& key : keys)
+            QTest::keyClick(pane.get(), key.key(), key.keyboardModifiers());
+        QCOMPARE(pane->text(), text);
+        QCOMPARE(pane->caret(), caret);
+    }
+
+    void clipboardRoundTripKeepsBytes()
+    {
+        auto pane = makePane(449, 81);
+        showFocused(*pane);
+        pane->appendLine("ctl \x01 and \x80 and \xE9");
+        pane->flush();
+        QTest::keyClick(pane.get(), Qt::Key_Up);
+        QTest::keyClick(pane.get(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf16(u"ctl \u2401 and \u20AC and \u00E9"));
+        // Pasted back at the end: the same bytes, so the same glyphs.
+        QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(pane.get(), Qt::Key_V, Qt::ControlModifier);
+        const std::string last(pane->model().line(1));
+        QCOMPARE(last, std::string("ctl \x01 and \x80 and \xE9"));
+    }
+
+    void mousePlacesTheCaretAndSelectsWords()
+    {
+        auto pane = makePane(449, 81);
+        showFocused(*pane);
+        pane->appendLine("hello world");
+        pane->flush();
+        const QFontMetricsF metrics(panes::paneFont(pane->font()));
+        const int rowMiddle = kMargin + QFontMetrics(panes::paneFont(pane->font())).height() / 2;
+        // Just right of the boundary after "hel": the caret goes there.
+        const int x = kMargin + static_cast<int>(metrics.horizontalAdvance("hel")) + 1;
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(x, rowMiddle));
+        QCOMPARE(pane->caret(), (PanePosition{0, 3}));
+        const int worldX = kMargin + static_cast<int>(metrics.horizontalAdvance("hello wo"));
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, QPoint(worldX, rowMiddle));
+        QCOMPARE(pane->selectedText(), QString("world"));
+    }
+
+    void shiftF10OpensTheEditMenu()
+    {
+        auto pane = makePane(449, 81);
+        showFocused(*pane);
+        pane->appendLine("text");
+        pane->flush();
+        QTest::keyClick(pane.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = pane->findChild<QMenu*>()) != nullptr && menu->isVisible());
+        QStringList entries;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << action->text().remove('&');
+        QCOMPARE(entries, (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All"}));
+        menu->close();
+    }
+
+    void megabyteLineWithoutBlankIsShown()
+    {
+        // The text layout of the toolkit takes minutes for this; ours is linear in it.
+        auto pane = makePane(535, 152);
+        showFocused(*pane);
+        pane->appendBounded(std::string(1 << 20, 'x'));
+        pane->appendBounded("after");
+        pane->flush();
+        QVERIFY(!pane->grab().isNull());
+        QCOMPARE(pane->rowCount(), 201);
+        QVERIFY(!caretRect(*pane).isNull());
     }
 };
 

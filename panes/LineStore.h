@@ -1,0 +1,65 @@
+#pragma once
+// The lines of a pane, as bytes, kept in large shared blocks rather than one allocation per
+// line: a pane takes thousands of lines a second (a fast stream's entry holds a thousand), and
+// a million kept lines must not cost a million heap blocks. Lines leave mostly from the front;
+// a block is given back once none of its lines is left. A line that changes is written anew at
+// the end, so every line stays contiguous and nothing else moves.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+namespace panes {
+
+class LineStore {
+public:
+    LineStore();  // one empty line
+
+    std::size_t size() const { return lines_.size(); }
+    std::string_view line(std::size_t index) const;
+    // Bytes of all lines, line breaks not counted.
+    std::size_t bytes() const { return bytes_; }
+
+    // Rows a line was last measured at; -1 when not measured since it changed.
+    int rows(std::size_t index) const { return lines_[index].rows; }
+    void setRows(std::size_t index, int rows) { lines_[index].rows = rows; }
+    void forgetAllRows();
+
+    void push(std::string_view text);
+    void set(std::size_t index, std::string_view text);
+    // Inserts empty lines before index.
+    void insertEmpty(std::size_t index, std::size_t count);
+    void erase(std::size_t index, std::size_t count);
+    void popFront(std::size_t count);
+    // Drops the first `count` bytes of the first line.
+    void cutFrontOfFirst(std::size_t count);
+    void clear();
+
+private:
+    struct Line {
+        std::uint32_t block = kNoBlock;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        std::int32_t rows = -1;
+    };
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::uint32_t capacity = 0;
+        std::uint32_t used = 0;
+        std::uint32_t lines = 0;  // lines that still point into it
+    };
+    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+
+    Line place(std::string_view text);
+    void release(const Line& line);
+    Block& block(std::uint32_t id) { return blocks_[id - firstBlock_]; }
+    const Block& block(std::uint32_t id) const { return blocks_[id - firstBlock_]; }
+
+    std::deque<Line> lines_;
+    std::deque<Block> blocks_;
+    std::uint32_t firstBlock_ = 0;  // id of blocks_.front()
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace panes

@@ -1,0 +1,86 @@
+#include "panes/RowWrap.h"
+
+#include <algorithm>
+
+namespace panes {
+namespace {
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void WrapMetrics::finish()
+{
+    widest = std::max(tabStop, *std::max_element(advance.begin(), advance.end()));
+}
+
+std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMetrics& m)
+{
+    const std::size_t n = line.size();
+    if (m.width <= 0 || start >= n)
+        return n;
+    // A rest that fits even if every byte were the widest needs no summing.
+    if (m.widest > 0 && static_cast<std::int64_t>(n - start) * m.widest <= m.width)
+        return n;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    std::int64_t x = 0;
+    std::size_t afterBlank = 0;  // where the next row may start after the last blank seen; 0: none
+    for (std::size_t i = start; i < n; ++i) {
+        const unsigned char c = bytes[i];
+        if (isBlank(c)) {
+            // Blanks hang past the edge: they never make a row wrap.
+            x = c == '\t' ? nextTabStop(static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX / 2)), m.tabStop)
+                          : x + m.advance[c];
+            afterBlank = i + 1;
+            continue;
+        }
+        x += m.advance[c];
+        if (x > m.width && i > start)
+            return afterBlank > start ? afterBlank : i;
+    }
+    return n;
+}
+
+int rowsOf(std::string_view line, const WrapMetrics& m)
+{
+    int rows = 1;
+    for (std::size_t at = nextRowStart(line, 0, m); at < line.size(); at = nextRowStart(line, at, m))
+        ++rows;
+    return rows;
+}
+
+void rowStarts(std::string_view line, const WrapMetrics& m, std::vector<std::uint32_t>& starts)
+{
+    starts.clear();
+    starts.push_back(0);
+    for (std::size_t at = nextRowStart(line, 0, m); at < line.size(); at = nextRowStart(line, at, m))
+        starts.push_back(static_cast<std::uint32_t>(at));
+}
+
+int RowMeasure::rowsOf(std::string_view line) const
+{
+    int rows = 1;
+    for (std::size_t at = nextRowStart(line, 0); at < line.size(); at = nextRowStart(line, at))
+        ++rows;
+    return rows;
+}
+
+std::size_t RowMeasure::rowStart(std::string_view line, int row) const
+{
+    std::size_t at = 0;
+    for (int i = 0; i < row && at < line.size(); ++i)
+        at = nextRowStart(line, at);
+    return at;
+}
+
+std::int32_t rowX(std::string_view line, std::size_t start, std::size_t end, const WrapMetrics& m)
+{
+    std::int64_t x = 0;
+    for (std::size_t i = start; i < end && i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        x = c == '\t' ? nextTabStop(static_cast<std::int32_t>(x), m.tabStop) : x + m.advance[c];
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX));
+}
+
+}  // namespace panes
