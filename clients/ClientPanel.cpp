@@ -53,7 +53,7 @@ void ClientPanel::sessionConnected(std::uint16_t error)
 
 void ClientPanel::dataAvailable()
 {
-    log(controls_.socket->ReceiveStr());
+    log(controls_.socket->ReceiveView());
 }
 
 void ClientPanel::sessionClosed()
@@ -67,7 +67,7 @@ void ClientPanel::failed()
     log(name_ + " error");
 }
 
-void ClientPanel::log(const std::string& text)
+void ClientPanel::log(std::string_view text)
 {
     form_.AppendPaneLine(text, controls_.pane);
 }

@@ -36,7 +36,7 @@ public:
     void failed();
 
 private:
-    void log(const std::string& text);
+    void log(std::string_view text);
 
     TTcpSrvForm& form_;
     Controls controls_;

@@ -16,10 +16,11 @@ namespace {
 // loop, and the socket, still readable, brings them back on its next turn.
 constexpr std::chrono::milliseconds kLongestTurn{25};
 
-// The receive buffer is fixed rather than left to grow: each data notification takes what is
-// readable as one pane entry, and a buffer tuned up to tens of MiB turned a fast stream into
-// entries of that size, freezing the window for seconds and taking hundreds of MiB to show them.
-constexpr int kReceiveBuffer = 64 * 1024;
+// A receive buffer of its own size rather than the system's growing one, so that what one data
+// notification takes (one pane entry) stays within a few MiB however fast the peer sends; large
+// enough that a fast stream is read in few notifications.
+constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+constexpr std::size_t kKeptReceiveBuffer = std::size_t{1} << 20;
 
 QSocketNotifier* watch(int fd, QSocketNotifier::Type type, QObject* owner, std::function<void()> onActivated)
 {
@@ -192,38 +193,59 @@ void TWSocket::notifyData()
 {
     if (destroying_)
         return;
+    // The handler's read takes the count just asked for rather than asking again: nothing has
+    // been read in between, so it is still what is readable.
+    announcedReadable_ = lastReadable_;
     if (!OnDataAvailable) {
         // Nobody takes them, so they are dropped rather than left to wake us forever.
         ReceiveStr();
         return;
     }
     OnDataAvailable(*this, 0);
+    announcedReadable_ = -1;
 }
 
 long long TWSocket::readableNow()
 {
+    lastReadable_ = -1;
     if (fd_ < 0)
         return 0;
     const net::SysResult count = net::readableCount(fd_);
+    if (count.ok())
+        lastReadable_ = count.value;
     return count.ok() ? count.value : 0;
 }
 
 std::string TWSocket::ReceiveStr()
 {
+    return std::string(ReceiveView());
+}
+
+std::string_view TWSocket::ReceiveView()
+{
     if (fd_ < 0)
         return {};
-    const net::SysResult count = net::readableCount(fd_);
+    net::SysResult count{announcedReadable_, 0};
+    announcedReadable_ = -1;
+    if (count.value < 0)
+        count = net::readableCount(fd_);
     if (!count.ok()) {
         failOperation(count.error);
         return {};
     }
     if (count.value <= 0)
         return {};
-    std::string data(static_cast<std::size_t>(count.value), '\0');
-    const net::SysResult got = net::receiveSome(fd_, data.data(), data.size());
+    // The buffer is kept from read to read: a fresh string per read would be cleared byte by
+    // byte before the system fills it, which costs as much again as the read. A burst's large
+    // buffer is not kept for good.
+    const auto wanted = static_cast<std::size_t>(count.value);
+    if (received_.capacity() > kKeptReceiveBuffer && wanted <= kKeptReceiveBuffer)
+        std::string().swap(received_);
+    if (received_.size() < wanted)
+        received_.resize(wanted);
+    const net::SysResult got = net::receiveSome(fd_, received_.data(), wanted);
     // A failed read gives nothing; a lost connection is reported by the close that follows.
-    data.resize(got.ok() ? static_cast<std::size_t>(got.value) : 0);
-    return data;
+    return std::string_view(received_.data(), got.ok() ? static_cast<std::size_t>(got.value) : 0);
 }
 
 void TWSocket::SendStr(std::string_view data)

@@ -44,6 +44,8 @@ public:
     void SendStr(std::string_view data);
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
+    // The same, without a string of its own: valid until the next read.
+    std::string_view ReceiveView();
 
     TSessionConnected OnSessionConnected;
     TDataAvailable OnDataAvailable;
@@ -81,8 +83,12 @@ private:
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
     net::SendQueue sendQueue_;
+    std::string received_;
     // Counts connections, so that work begun for one connection stops once another has begun.
     unsigned connection_ = 0;
     bool closedNotified_ = false;
+    // The readable count last asked for, and the one a data notification hands its handler's read.
+    long long lastReadable_ = -1;
+    long long announcedReadable_ = -1;
     bool destroying_ = false;
 };

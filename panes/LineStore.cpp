@@ -23,6 +23,17 @@ std::string_view LineStore::line(std::size_t index) const
     return std::string_view(block(l.block).data.get() + l.offset, l.length);
 }
 
+LineStore::Block& LineStore::reserve(std::uint32_t length)
+{
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length) {
+        Block fresh;
+        fresh.capacity = std::max(kBlockSize, length);
+        fresh.data.reset(new char[fresh.capacity]);
+        blocks_.push_back(std::move(fresh));
+    }
+    return blocks_.back();
+}
+
 LineStore::Line LineStore::place(std::string_view text)
 {
     Line line;
@@ -31,13 +42,7 @@ LineStore::Line LineStore::place(std::string_view text)
     if (text.size() > 0xFFFFFFFFu - kBlockSize)
         throw std::length_error("line too long for a pane");
     const auto length = static_cast<std::uint32_t>(text.size());
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length) {
-        Block fresh;
-        fresh.capacity = std::max(kBlockSize, length);
-        fresh.data.reset(new char[fresh.capacity]);
-        blocks_.push_back(std::move(fresh));
-    }
-    Block& tail = blocks_.back();
+    Block& tail = reserve(length);
     std::memcpy(tail.data.get() + tail.used, text.data(), length);
     line.block = firstBlock_ + static_cast<std::uint32_t>(blocks_.size() - 1);
     line.offset = tail.used;
@@ -51,10 +56,15 @@ LineStore::Line LineStore::place(std::string_view text)
 void LineStore::release(const Line& line)
 {
     bytes_ -= line.length;
-    if (line.block == kNoBlock)
-        return;
-    Block& b = block(line.block);
-    if (--b.lines == 0) {
+    if (line.block != kNoBlock)
+        releaseLines(line.block, 1);
+}
+
+void LineStore::releaseLines(std::uint32_t id, std::uint32_t count)
+{
+    Block& b = block(id);
+    b.lines -= count;
+    if (b.lines == 0) {
         if (&b == &blocks_.back()) {
             b.used = 0;  // the block being filled is simply filled again
         } else {
@@ -77,6 +87,65 @@ void LineStore::forgetAllRows()
 void LineStore::push(std::string_view text)
 {
     lines_.push_back(place(text));
+}
+
+void LineStore::pushLines(std::string_view text, bool ontoEmptyLast)
+{
+    if (text.size() > 0xFFFFFFFFu - kBlockSize)
+        throw std::length_error("entry too long for a pane");
+    // One copy of the whole text, line breaks included, then lines pointing into it.
+    const auto total = static_cast<std::uint32_t>(text.size());
+    Block* tail = total > 0 ? &reserve(total) : nullptr;
+    const std::uint32_t blockId = firstBlock_ + static_cast<std::uint32_t>(blocks_.size() - 1);
+    const std::uint32_t base = tail ? tail->used : 0;
+    if (tail) {
+        std::memcpy(tail->data.get() + base, text.data(), total);
+        tail->used += total;
+    }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* start = begin;
+    bool first = true;
+    std::uint32_t lines = 0;
+    for (;;) {
+        // The next CR LF: an LF with a CR before it that is not the previous line break's.
+        const char* stop = start;
+        for (;;) {
+            const void* lf = std::memchr(stop, '\n', static_cast<std::size_t>(end - stop));
+            if (lf == nullptr) {
+                stop = end;
+                break;
+            }
+            stop = static_cast<const char*>(lf);
+            if (stop > start && stop[-1] == '\r') {
+                --stop;
+                break;
+            }
+            ++stop;
+        }
+        Line line;
+        if (stop > start) {
+            line.block = blockId;
+            line.offset = base + static_cast<std::uint32_t>(start - begin);
+            line.length = static_cast<std::uint32_t>(stop - start);
+            ++lines;
+            bytes_ += line.length;
+        }
+        if (first && ontoEmptyLast)
+            lines_.back() = line;  // an empty line holds no bytes to give back
+        else
+            lines_.push_back(line);
+        first = false;
+        if (stop == end)
+            break;
+        start = stop + 2;
+    }
+    if (tail) {
+        tail->lines += lines;
+        // Bytes that no line points to (nothing but line breaks) go back at once.
+        if (tail->lines == 0)
+            tail->used = base;
+    }
 }
 
 void LineStore::set(std::size_t index, std::string_view text)
@@ -102,14 +171,29 @@ void LineStore::erase(std::size_t index, std::size_t count)
         lines_.push_back(Line{});
 }
 
-void LineStore::popFront(std::size_t count)
+std::int64_t LineStore::popFront(std::size_t count)
 {
-    for (std::size_t i = 0; i < count && !lines_.empty(); ++i) {
-        release(lines_.front());
-        lines_.pop_front();
+    count = std::min(count, lines_.size());
+    std::int64_t rows = 0;
+    // Lines leave in runs that share a block, so a block's count changes once per run.
+    for (std::size_t i = 0; i < count;) {
+        const std::uint32_t id = lines_[i].block;
+        std::uint32_t run = 0;
+        std::size_t length = 0;
+        for (; i < count && lines_[i].block == id; ++i) {
+            ++run;
+            length += lines_[i].length;
+            if (lines_[i].rows > 0)
+                rows += lines_[i].rows;
+        }
+        bytes_ -= length;
+        if (id != kNoBlock)
+            releaseLines(id, run);
     }
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count));
     if (lines_.empty())
         lines_.push_back(Line{});
+    return rows;
 }
 
 void LineStore::cutFrontOfFirst(std::size_t count)

@@ -27,11 +27,15 @@ public:
     void forgetAllRows();
 
     void push(std::string_view text);
+    // Appends the pieces of text between CR LF pairs as lines (the first piece onto the last
+    // line when that is empty, else as a line of its own), bytes copied once for all of them.
+    void pushLines(std::string_view text, bool ontoEmptyLast);
     void set(std::size_t index, std::string_view text);
     // Inserts empty lines before index.
     void insertEmpty(std::size_t index, std::size_t count);
     void erase(std::size_t index, std::size_t count);
-    void popFront(std::size_t count);
+    // Returns the rows of the measured lines that went.
+    std::int64_t popFront(std::size_t count);
     // Drops the first `count` bytes of the first line.
     void cutFrontOfFirst(std::size_t count);
     void clear();
@@ -52,7 +56,10 @@ private:
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
     Line place(std::string_view text);
+    // Room for `length` bytes at the end of the newest block; returns where it starts.
+    Block& reserve(std::uint32_t length);
     void release(const Line& line);
+    void releaseLines(std::uint32_t block, std::uint32_t count);
     Block& block(std::uint32_t id) { return blocks_[id - firstBlock_]; }
     const Block& block(std::uint32_t id) const { return blocks_[id - firstBlock_]; }
 

@@ -6,27 +6,6 @@
 #include <vector>
 
 namespace panes {
-namespace {
-
-constexpr std::string_view kLineBreak = "\r\n";
-
-// Calls fn for each piece of text between CR LF pairs (one piece when there is none).
-template <typename Fn>
-void forEachPiece(std::string_view text, std::string_view separator, Fn fn)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            fn(text.substr(start));
-            return;
-        }
-        fn(text.substr(start, end - start));
-        start = end + separator.size();
-    }
-}
-
-}  // namespace
 
 std::string toText(const PanePosition& position)
 {
@@ -68,25 +47,16 @@ void PaneModel::appendLine(std::string_view bytes)
 {
     const std::size_t nul = bytes.find('\0');
     const std::string_view text = bytes.substr(0, nul);
-    bool first = true;
-    if (lastLineEmpty()) {
+    const bool ontoEmptyLast = lastLineEmpty();
+    if (ontoEmptyLast) {
         // The text goes onto the empty last line, and the line break after it starts a new one.
-        forEachPiece(text, kLineBreak, [&](std::string_view piece) {
-            if (first) {
-                if (!piece.empty()) {
-                    forgetRows(lines_.size() - 1);
-                    lines_.set(lines_.size() - 1, piece);
-                }
-                first = false;
-            } else {
-                lines_.push(piece);
-            }
-        });
+        forgetRows(lines_.size() - 1);
+        lines_.pushLines(text, true);
         if (nul == std::string_view::npos)
             lines_.push({});
     } else {
         // The user typed after the last line break: a line break first, none after.
-        forEachPiece(text, kLineBreak, [&](std::string_view piece) { lines_.push(piece); });
+        lines_.pushLines(text, false);
     }
     enforceCapacity();
 }
@@ -109,7 +79,10 @@ void PaneModel::trimToBound()
         const int rows = rowsOfLine(i);
         if (i + 1 < n || !lastEmpty)
             walked += rows;
-        if (walked > kRowBound + kTrimBatch) {
+        // Every line before this one shows at least one row: once those and the rows walked
+        // are more than the bound and a batch, only the newest 200 rows stay, and the lines
+        // before them need no measuring.
+        if (walked >= kRowBound && walked + static_cast<std::int64_t>(i) > kRowBound + kTrimBatch) {
             keepNewestRows(kRowBound);
             return;
         }
@@ -177,12 +150,7 @@ void PaneModel::deleteFrontRows(int rows)
 void PaneModel::dropFront(std::size_t count)
 {
     count = std::min(count, lines_.size() - 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int rows = lines_.rows(i);
-        if (rows >= 0)
-            knownRows_ -= rows;
-    }
-    lines_.popFront(count);
+    knownRows_ -= lines_.popFront(count);
     firstLineNumber_ += count;
     firstUnknown_ = firstUnknown_ > count ? firstUnknown_ - count : 0;
 }

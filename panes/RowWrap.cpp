@@ -7,11 +7,34 @@ namespace {
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 
+// Rests up to this long are summed before they are walked: most lines fit their row, and a sum
+// without a branch per byte tells so several times faster.
+constexpr std::size_t kSummedRest = 1024;
+
+// The sum of the advances, a tab counted as a full stop: never less than the row's real width.
+std::int64_t widthBound(const unsigned char* bytes, std::size_t n, const WrapMetrics& m)
+{
+    std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += m.advance[bytes[i]];
+        s1 += m.advance[bytes[i + 1]];
+        s2 += m.advance[bytes[i + 2]];
+        s3 += m.advance[bytes[i + 3]];
+    }
+    for (; i < n; ++i)
+        s0 += m.advance[bytes[i]];
+    return s0 + s1 + s2 + s3;
+}
+
 }  // namespace
 
 void WrapMetrics::finish()
 {
-    widest = std::max(tabStop, *std::max_element(advance.begin(), advance.end()));
+    // A tab never advances further than one stop, so that is its advance when an upper bound will do.
+    if (tabStop > 0)
+        advance['\t'] = tabStop;
+    widest = *std::max_element(advance.begin(), advance.end());
 }
 
 std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMetrics& m)
@@ -23,6 +46,8 @@ std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMet
     if (m.widest > 0 && static_cast<std::int64_t>(n - start) * m.widest <= m.width)
         return n;
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    if (n - start <= kSummedRest && widthBound(bytes + start, n - start, m) <= m.width)
+        return n;
     std::int64_t x = 0;
     std::size_t afterBlank = 0;  // where the next row may start after the last blank seen; 0: none
     for (std::size_t i = start; i < n; ++i) {
