@@ -1,6 +1,9 @@
 #include "net/SendQueue.h"
 
 namespace net {
+namespace {
+constexpr std::size_t kKeptCapacity = 16 * 1024;
+}
 
 void SendQueue::consume(std::size_t count)
 {
@@ -17,8 +20,12 @@ void SendQueue::consume(std::size_t count)
 
 void SendQueue::clear()
 {
-    // The storage goes too: a large burst once queued holds no memory after it is written.
-    std::string().swap(bytes_);
+    // A large burst once queued holds no memory after it is written; the storage of everyday
+    // replies is kept for the next.
+    if (bytes_.capacity() > kKeptCapacity)
+        std::string().swap(bytes_);
+    else
+        bytes_.clear();
     written_ = 0;
 }
 

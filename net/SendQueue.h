@@ -14,6 +14,7 @@ public:
     // The first count bytes of pending() were written.
     void consume(std::size_t count);
     bool empty() const { return written_ == bytes_.size(); }
+    std::size_t size() const { return bytes_.size() - written_; }
     void clear();
 
 private:

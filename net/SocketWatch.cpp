@@ -1,6 +1,7 @@
 #include "net/SocketWatch.h"
 
 #include "net/SysPoll.h"
+#include "net/WriteBatch.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -63,6 +64,8 @@ private:
 
     void dispatch()
     {
+        // Replies sent by the handlers of this wake-up go out when all of it has been handled.
+        WriteBatch batch;
         ReadyEvent events[256];
         const int n = takeReady(pollSet_, events, 256);
         for (int i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "app/CatchFailures.h"
 #include "net/SocketError.h"
 #include "net/TWSocketServer.h"
+#include "net/WriteBatch.h"
 
 #include <optional>
 #include <vector>
@@ -11,6 +12,9 @@ namespace {
 
 // Bytes read per notification at most; what is left waits for the next one.
 constexpr std::size_t kMaxArrival = std::size_t{1} << 20;
+// Replies queued during one notification are written when it has been handled, or at once when
+// they pass this size.
+constexpr std::size_t kBatchedBytes = 64 * 1024;
 // While this much waits to be sent, the session stops reading: a peer that sends requests
 // but never reads the replies is slowed down instead of growing our memory.
 constexpr std::size_t kSendBacklogPause = std::size_t{4} << 20;
@@ -22,6 +26,8 @@ TWSocketClient::TWSocketClient() = default;
 TWSocketClient::~TWSocketClient()
 {
     destroying_ = true;
+    if (writeDeferred_)
+        net::WriteBatch::forget(this);
     watch_.reset();
     if (fd_ >= 0) {
         net::shutdownSending(fd_);
@@ -62,27 +68,38 @@ void TWSocketClient::SendStr(std::string_view data)
     if (data.empty())
         return;
     sendQueue_.append(data);
+    // Inside a notification the bytes wait for its end, unless they pile up.
+    if (net::WriteBatch::open() && sendQueue_.size() < kBatchedBytes) {
+        if (!writeDeferred_) {
+            writeDeferred_ = true;
+            net::WriteBatch::defer(this);
+        }
+        return;
+    }
     tryToSend();
+}
+
+void TWSocketClient::writeQueued() noexcept
+{
+    writeDeferred_ = false;
+    if (!destroying_ && state_ == wsConnected)
+        runInBackground([this] { tryToSend(); });
 }
 
 void TWSocketClient::tryToSend()
 {
-    while (fd_ >= 0 && sendOffset_ < sendQueue_.size()) {
-        const net::SysResult r = net::sendSome(fd_, sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_);
+    while (fd_ >= 0 && !sendQueue_.empty()) {
+        const std::string_view pending = sendQueue_.pending();
+        const net::SysResult r = net::sendSome(fd_, pending.data(), pending.size());
         if (r.ok()) {
-            sendOffset_ += static_cast<std::size_t>(r.value);
+            sendQueue_.consume(static_cast<std::size_t>(r.value));
             continue;
         }
         if (r.error == net::kWouldBlock) {
-            if (sendOffset_ > sendQueue_.size() / 2) {
-                sendQueue_.erase(0, sendOffset_);
-                sendOffset_ = 0;
-            }
             setWriteWatch(true);
             return;
         }
         sendQueue_.clear();
-        sendOffset_ = 0;
         if (net::isBrokenConnection(r.error)) {
             Close();
             return;
@@ -90,7 +107,6 @@ void TWSocketClient::tryToSend()
         throw ESocketException(net::socketErrorMessage(r.error, "TryToSend failed"));
     }
     sendQueue_.clear();
-    sendOffset_ = 0;
     setWriteWatch(false);
 }
 
@@ -99,7 +115,7 @@ void TWSocketClient::setWriteWatch(bool on)
     if (!watch_)
         return;
     watch_->setWriteEnabled(on);
-    watch_->setReadEnabled(!on || sendQueue_.size() - sendOffset_ < kSendBacklogPause);
+    watch_->setReadEnabled(!on || sendQueue_.size() < kSendBacklogPause);
 }
 
 void TWSocketClient::onWritable()
@@ -205,7 +221,6 @@ void TWSocketClient::Close()
 void TWSocketClient::Abort()
 {
     sendQueue_.clear();
-    sendOffset_ = 0;
     if (state_ == wsClosed || fd_ < 0) {
         state_ = wsClosed;
         return;
@@ -231,6 +246,7 @@ void TWSocketClient::postInBackground(std::function<void()> work)
     QMetaObject::invokeMethod(
         this,
         [this, work = std::move(work)] {
+            net::WriteBatch batch;
             if (!destroying_)
                 runInBackground(work);
         },
@@ -239,6 +255,12 @@ void TWSocketClient::postInBackground(std::function<void()> work)
 
 void TWSocketClient::closeSocket(bool withShutdown)
 {
+    // Replies the handlers sent before the close go out first, as far as the connection takes them.
+    if (withShutdown && fd_ >= 0 && !sendQueue_.empty()) {
+        const std::string_view pending = sendQueue_.pending();
+        net::sendSome(fd_, pending.data(), pending.size());
+    }
+    sendQueue_.clear();
     watch_.reset();
     if (fd_ >= 0) {
         if (withShutdown)

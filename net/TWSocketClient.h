@@ -2,7 +2,9 @@
 // One accepted connection of a TWSocketServer: a non-blocking stream socket driven by the Qt
 // event loop, with an optional line mode that frames what arrives into edited CR LF lines.
 #include "app/Exceptions.h"
+#include "net/SendQueue.h"
 #include "net/SocketState.h"
+#include "net/WriteBatch.h"
 #include "net/SocketWatch.h"
 #include "net/SysSocket.h"
 #include "server/LineFramer.h"
@@ -17,7 +19,7 @@
 
 class TWSocketServer;
 
-class TWSocketClient : public QObject, private net::SocketEvents {
+class TWSocketClient : public QObject, private net::SocketEvents, private net::QueuedWriter {
 public:
     using TDataAvailable = std::function<void(TWSocketClient& sender, int error)>;
     using TBgExceptionEvent = std::function<void(TWSocketClient& sender, const Exception& e, bool& canClose)>;
@@ -66,6 +68,7 @@ private:
     void reportClosing();
     void closeSocket(bool withShutdown);
     void tryToSend();
+    void writeQueued() noexcept override;
     void setWriteWatch(bool on);
     void deliver(std::string line);
     // The background-exception path: every failure while handling our own notifications.
@@ -82,8 +85,8 @@ private:
     server::LineFramer framer_;
     std::string currentLine_;
     std::string rawArrival_;  // with line mode off: what the last arrival read
-    std::string sendQueue_;
-    std::size_t sendOffset_ = 0;
+    net::SendQueue sendQueue_;
+    bool writeDeferred_ = false;
     bool closingReported_ = false;
     int ignoreFailures_ = 0;  // inside an abort after a failure: further failures are dropped
     bool destroying_ = false;

@@ -205,6 +205,10 @@ void LogPane::refreshMetrics()
     // The width comes from the pane's own geometry, which is right as soon as it is set, also
     // before the pane is first shown and its viewport laid out.
     const int width = std::max(1, contentsRect().width() - 2 * kMargin);
+    if (width == metricsWidth_ && !fontChanged_)
+        return;
+    metricsWidth_ = width;
+    fontChanged_ = false;
     const WrapMetrics metrics = wrapMetricsFor(paintFont_, width);
     if (metrics == measure_.metrics)
         return;
@@ -413,6 +417,7 @@ void LogPane::fontChanged()
     const QFontMetrics metrics(paintFont_);
     ascent_ = metrics.ascent();
     rowHeight_ = std::max(1, metrics.height());
+    fontChanged_ = true;
     refreshMetrics();
 }
 

@@ -123,6 +123,8 @@ private:
     QFont paintFont_;
     int ascent_ = 0;
     int rowHeight_ = 1;
+    int metricsWidth_ = -1;     // the width the metrics were made for
+    bool fontChanged_ = true;
     QTimer* flushTimer_ = nullptr;
     QBasicTimer blink_;
     bool caretShown_ = true;

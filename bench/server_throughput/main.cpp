@@ -1,9 +1,9 @@
 // Replies per second: 8 loopback clients pipelining unknown-command lines, answered by the
 // program's server (window up on the offscreen platform, every line logged to DisplayMemo)
-// beside a bare epoll server without window or log that frames and answers the same way, in
-// the same run. The clients run in a process of their own, so they do not share the server's
+// beside a bare epoll server without window or log that frames and answers the same way and
+// writes what one read produced with one send, in the same run. The clients run in a process of their own, so they do not share the server's
 // process or its event loop.
-//   bench_server_throughput [seconds] [lines in flight per client]      (default: 3 32)
+//   bench_server_throughput [seconds] [lines in flight per client]      (default: 3 1024)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/DriverProcess.h"
@@ -174,6 +174,7 @@ void serveBare(int listener, const std::atomic<bool>& stop)
     context.connected = true;
     char buffer[65536];
     std::string line;
+    std::string out;
     while (!stop) {
         epoll_event events[16];
         const int n = ::epoll_wait(ep, events, 16, 20);
@@ -200,10 +201,18 @@ void serveBare(int listener, const std::atomic<bool>& stop)
                 }
                 session.framer.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
             }
+            // What one read produced is answered with one write, as a good event-driven server does.
+            out.clear();
             while (session.framer.nextLine(line)) {
                 for (const server::SessionAction& a : server::interpretCommand(server::stripLineEnd(line), context))
                     if (a.kind == server::SessionAction::Kind::Send)
-                        ::send(fd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL);  // one send per reply, as the program
+                        out += a.bytes;
+            }
+            for (std::size_t sent = 0; sent < out.size();) {
+                const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;  // the clients read as they go: a full buffer does not happen here
+                sent += static_cast<std::size_t>(n);
             }
             if (closed) {
                 ::close(fd);
@@ -238,7 +247,7 @@ double runBareServer(double seconds, int depth)
 int main(int argc, char* argv[])
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    const int depth = argc > 2 ? std::atoi(argv[2]) : 32;
+    const int depth = argc > 2 ? std::atoi(argv[2]) : 1024;
     bench::DriverProcess clients(serveRequest);
     clientProcess = &clients;
 
