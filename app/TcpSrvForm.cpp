@@ -113,6 +113,7 @@ void TTcpSrvForm::wireHandlers()
     NMUDP->OnDataReceived = [this](TNMUDP& s, int n, const std::string& ip, int port) {
         NMUDPDataReceived(s, n, ip, port);
     };
+    NMUDP->OnDataDropped = [this](TNMUDP& s, std::uint64_t count) { NMUDPDataDropped(s, count); };
 }
 
 void TTcpSrvForm::AppendPaneLine(std::string_view text, panes::LogPane* pane)

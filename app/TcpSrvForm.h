@@ -117,6 +117,7 @@ public:
     void Button3Click();
     void btSendClick();
     void NMUDPDataReceived(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port);
+    void NMUDPDataDropped(TNMUDP& sender, std::uint64_t count);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,7 +3,10 @@
 #include "net/SocketError.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace net {
 
@@ -42,6 +45,41 @@ int takeReady(int pollSet, ReadyEvent* events, int capacity)
                           ((ready[i].events & (EPOLLERR | EPOLLHUP)) ? kErrorOrHangup : 0u);
     }
     return n < 0 ? 0 : n;
+}
+
+int openWakeup(int& error)
+{
+    const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    error = fd < 0 ? socketErrorFromErrno(errno) : 0;
+    return fd;
+}
+
+void raiseWakeup(int fd)
+{
+    const std::uint64_t one = 1;
+    // Only a counter at its limit refuses, and a raised signal stays raised then anyway.
+    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void takeWakeup(int fd)
+{
+    std::uint64_t value = 0;
+    [[maybe_unused]] const ssize_t n = ::read(fd, &value, sizeof value);
+}
+
+void closeWakeup(int fd)
+{
+    ::close(fd);
+}
+
+bool waitReadableUnlessStopped(int fd, int stopSignal)
+{
+    pollfd watched[2] = {{fd, POLLIN, 0}, {stopSignal, POLLIN, 0}};
+    int n;
+    do {
+        n = ::poll(watched, 2, -1);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && (watched[1].revents & POLLIN) == 0 && (watched[0].revents & (POLLIN | POLLERR)) != 0;
 }
 
 }  // namespace net

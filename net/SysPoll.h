@@ -25,4 +25,16 @@ int unwatchDescriptor(int pollSet, int fd);
 // What is ready now, without waiting; returns the count (0 on failure).
 int takeReady(int pollSet, ReadyEvent* events, int capacity);
 
+// A wake-up signal that one thread raises and the event loop hears of, as a descriptor
+// (an eventfd). Raising it again before it was taken is the same single signal.
+int openWakeup(int& error);
+void raiseWakeup(int fd);
+// Clears the signal.
+void takeWakeup(int fd);
+void closeWakeup(int fd);
+
+// Waits, without a time limit, until fd is readable or the stop signal is raised; true when fd
+// is readable (and the stop signal is not).
+bool waitReadableUnlessStopped(int fd, int stopSignal);
+
 }  // namespace net

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -168,6 +169,50 @@ DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size)
         return {-1, lastError(), {}};
     return {n, 0, fromSockaddr(sa)};
 }
+
+int receiveDatagrams(int fd, DatagramSlot* slots, int count, int& error)
+{
+    constexpr int kMost = 64;
+    count = count > kMost ? kMost : count;
+    mmsghdr messages[kMost];
+    iovec vectors[kMost];
+    sockaddr_in senders[kMost];
+    alignas(cmsghdr) char controls[kMost][CMSG_SPACE(sizeof(std::uint32_t))];
+    for (int i = 0; i < count; ++i) {
+        vectors[i] = {slots[i].buffer, slots[i].capacity};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_control = controls[i];
+        messages[i].msg_hdr.msg_controllen = sizeof controls[i];
+    }
+    int n;
+    do {
+        n = ::recvmmsg(fd, messages, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        error = lastError();
+        return -1;
+    }
+    error = 0;
+    for (int i = 0; i < n; ++i) {
+        DatagramSlot& slot = slots[i];
+        slot.size = messages[i].msg_len;
+        slot.from = fromSockaddr(senders[i]);
+        slot.systemDropsKnown = false;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&messages[i].msg_hdr); c != nullptr; c = CMSG_NXTHDR(&messages[i].msg_hdr, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL) {
+                std::memcpy(&slot.systemDrops, CMSG_DATA(c), sizeof slot.systemDrops);
+                slot.systemDropsKnown = true;
+            }
+        }
+    }
+    return n;
+}
+
+int setDropCounting(int fd, bool on) { return setIntOption(fd, SOL_SOCKET, SO_RXQ_OVFL, on ? 1 : 0); }
 
 SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to)
 {

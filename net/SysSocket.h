@@ -63,6 +63,23 @@ SysResult readableCount(int fd);
 SysResult peerHasClosed(int fd);
 
 DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size);
+
+// One datagram of a batch read: the caller's buffer, and what arrived in it.
+struct DatagramSlot {
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    Ipv4Endpoint from;
+    // How many datagrams the system had dropped for want of room in the socket's queue, when
+    // this one was queued; set when drop counting is on.
+    std::uint32_t systemDrops = 0;
+    bool systemDropsKnown = false;
+};
+// Up to `count` datagrams that are waiting, without waiting: how many were read, or -1 with
+// error set (kWouldBlock when none was waiting).
+int receiveDatagrams(int fd, DatagramSlot* slots, int count, int& error);
+// Each received datagram then carries the count of datagrams the system dropped.
+int setDropCounting(int fd, bool on);
 SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to);
 
 SysResult localPort(int fd);

@@ -2,41 +2,40 @@
 
 #include "app/Exceptions.h"
 #include "app/Guarded.h"
+#include "net/DatagramReader.h"
 #include "net/InetAddrText.h"
 #include "net/SocketError.h"
+#include "net/SysPoll.h"
 #include "net/SysSocket.h"
-
-#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// A burst that arrives while the window is busy (a repaint, a box being opened) waits in the
-// socket's receive queue; the system's default (about 200 KiB, a few hundred small datagrams)
-// overflows within milliseconds of a flood. The system may grant less than this.
+// The system's own queue still takes what arrives between two reads of the reader thread; a
+// larger one than the default rides out a moment when that thread does not get the processor.
+// The system may grant less than this.
 constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;
 
-// One wake-up takes what is waiting, but hands the event loop back after this many datagrams
-// or this much time, so that a flood cannot freeze the window; the notifier fires again. The
-// clock is read once per batch, so a wake-up always takes a batch when that many wait.
-constexpr int kDatagramsPerWakeup = 1024;
-constexpr int kDatagramsPerClockCheck = 64;
-constexpr auto kTimePerWakeup = std::chrono::milliseconds(10);
+// One turn of the event loop hands over what is queued, but gives the loop back after this long,
+// so that a flood cannot freeze the window; the rest follows on the next turn. The clock is read
+// once per this many datagrams.
+constexpr auto kTimePerTurn = std::chrono::milliseconds(8);
+constexpr std::size_t kDatagramsPerClockCheck = 64;
 
 }  // namespace
 
-TNMUDP::TNMUDP(QObject* parent)
-    : QObject(parent), received_(static_cast<std::size_t>(kMaxDatagram) + 1), resolver_(net::lookupHostIpv4)
-{
-}
+TNMUDP::TNMUDP(QObject* parent) : QObject(parent), resolver_(net::lookupHostIpv4) {}
 
 TNMUDP::~TNMUDP()
 {
     MarkDestroying();
     *alive_ = false;
     closeSocket();
+    wakeupWatch_.reset();
+    if (wakeup_ >= 0)
+        net::closeWakeup(wakeup_);
 }
 
 void TNMUDP::MarkDestroying()
@@ -58,28 +57,33 @@ void TNMUDP::reopen(int port)
         pendingLookup_->cancel();
     closeSocket();
 
+    if (wakeup_ < 0) {
+        int error = 0;
+        wakeup_ = net::openWakeup(error);
+        if (wakeup_ < 0)
+            throw UDPSockError("Unknown Error No. " + std::to_string(error));
+        wakeupWatch_ = std::make_unique<net::SocketWatch>(wakeup_, static_cast<net::SocketEvents&>(*this));
+    }
     const net::SysResult opened = net::openSocket(net::SocketKind::Datagram);
     if (!opened.ok())
         throw UDPSockError("Unknown Error No. " + std::to_string(opened.error));
     fd_ = static_cast<int>(opened.value);
     net::setReceiveBuffer(fd_, kReceiveQueueBytes);
+    net::setDropCounting(fd_, true);
     // Without address reuse: a port another program holds must stay refused.
     bindError_ = net::bindTo(fd_, {0, static_cast<std::uint16_t>(port & 0xFFFF)});
     localPort_ = port;
-
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { app::runGuarded([this] { onReadable(); }); });
+    reader_ = std::make_unique<net::DatagramReader>(fd_, queue_, wakeup_);
 }
 
 void TNMUDP::closeSocket()
 {
-    if (notifier_) {
-        notifier_->setEnabled(false);
-        // The notifier may be the one whose signal is being handled right now; as our child
-        // it goes with us at the latest.
-        notifier_->deleteLater();
-        notifier_ = nullptr;
-    }
+    // The reader stops before its socket goes; what it had queued goes with the socket.
+    reader_.reset();
+    queue_.clear();
+    delivering_ = {};
+    nextEntry_ = 0;
+    ++socketGeneration_;
     if (fd_ >= 0) {
         net::closeSocket(fd_);
         fd_ = -1;
@@ -97,32 +101,58 @@ std::uint16_t TNMUDP::BoundPort() const
 
 void TNMUDP::onReadable()
 {
-    const int fd = fd_;
-    const auto deadline = std::chrono::steady_clock::now() + kTimePerWakeup;
-    for (int n = 0; n < kDatagramsPerWakeup && !destroying_ && fd_ == fd; ++n) {
-        // The buffer is one byte larger than any datagram, so none is ever cut short.
-        const net::DatagramResult got = net::receiveDatagram(fd, received_.data(), received_.size());
-        if (got.error == net::kWouldBlock)
+    net::takeWakeup(wakeup_);
+    if (destroying_)
+        return;
+    app::runGuarded([this] { deliverQueued(); });
+    // A turn that gave the loop back, or a handler that failed, leaves the rest for the next turn.
+    if (!destroying_ && deliveryPending())
+        net::raiseWakeup(wakeup_);
+}
+
+bool TNMUDP::deliveryPending() const
+{
+    return nextEntry_ < delivering_.entries.size() || queue_.queuedCost() > 0;
+}
+
+void TNMUDP::deliverQueued()
+{
+    const unsigned generation = socketGeneration_;
+    const auto deadline = std::chrono::steady_clock::now() + kTimePerTurn;
+    for (std::size_t n = 1;; ++n) {
+        if (nextEntry_ >= delivering_.entries.size()) {
+            nextEntry_ = 0;
+            if (!queue_.take(delivering_)) {
+                delivering_ = {};
+                return;
+            }
+        }
+        const net::DatagramQueue::Entry& e = delivering_.entries[nextEntry_++];
+        if (e.dropped != 0) {
+            if (OnDataDropped)
+                OnDataDropped(*this, e.dropped);
+        } else {
+            // Kept apart from the batch, so that it stays readable after the notification too.
+            current_.assign(delivering_.payload(e));
+            char address[16];
+            net::formatIpv4(e.address, address);
+            fromIp_.assign(address);
+            if (OnDataReceived)
+                OnDataReceived(*this, static_cast<int>(current_.size()), fromIp_, e.port);
+        }
+        // A handler may have set the port up anew: what was queued went with the old socket.
+        if (destroying_ || generation != socketGeneration_)
             return;
-        // A failed read carries no datagram (and no sender): nothing to show.
-        if (got.error != 0)
-            continue;
-        receivedCount_ = static_cast<int>(got.count);
-        char address[16];
-        net::formatIpv4(got.from.address, address);
-        fromIp_.assign(address);
-        if (OnDataReceived)
-            OnDataReceived(*this, receivedCount_, fromIp_, got.from.port);
-        if ((n + 1) % kDatagramsPerClockCheck == 0 && std::chrono::steady_clock::now() >= deadline)
+        if (n % kDatagramsPerClockCheck == 0 && std::chrono::steady_clock::now() >= deadline)
             return;
     }
 }
 
 void TNMUDP::ReadBuffer(char* buffer, int& length) const
 {
-    const int count = std::clamp(receivedCount_, 0, std::max(length, 0));
+    const int count = std::clamp(static_cast<int>(current_.size()), 0, std::max(length, 0));
     if (count > 0)
-        std::memcpy(buffer, received_.data(), static_cast<std::size_t>(count));
+        std::memcpy(buffer, current_.data(), static_cast<std::size_t>(count));
     length = count;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The UDP component of the "UDP" page: one IPv4 datagram socket bound on all local addresses,
-// served by the Qt event loop, that sends texts to a remote host and reports each datagram
-// that arrives.
+// that sends texts to a remote host and reports each datagram that arrives, on the event loop's
+// thread. A reader thread of its own takes datagrams off the socket as they come, so none is lost
+// while the window is busy.
+#include "net/DatagramQueue.h"
 #include "net/HostLookupWait.h"
+#include "net/SocketWatch.h"
 
 #include <QObject>
 
@@ -14,16 +17,22 @@
 #include <string>
 #include <vector>
 
-class QSocketNotifier;
+namespace net {
+class DatagramReader;
+}
 
-class TNMUDP : public QObject {
+class TNMUDP : public QObject, private net::SocketEvents {
 public:
     using TOnReceive = std::function<void(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port)>;
+    using TOnDropped = std::function<void(TNMUDP& sender, std::uint64_t count)>;
 
     // The largest payload of an IPv4 datagram (65535 less the IP and UDP headers).
     static constexpr int kMaxDatagram = 65507;
     // A lookup that has not answered by then ends the send with "Host Lookup Canceled".
     static constexpr std::chrono::milliseconds kLookupTimeLimit{10000};
+    // Datagrams waiting for the window are held up to this much memory; beyond it they are
+    // dropped and counted.
+    static constexpr std::size_t kQueueBytes = std::size_t{64} << 20;
 
     explicit TNMUDP(QObject* parent = nullptr);
     ~TNMUDP() override;
@@ -55,6 +64,8 @@ public:
     bool LookupPending() const { return pendingLookup_ != nullptr; }
 
     TOnReceive OnDataReceived;
+    // Datagrams were lost, that many since the last report, before the next one reported.
+    TOnDropped OnDataDropped;
 
     // Set by the owner before destruction begins: from then on no handler is called, and a
     // send waiting for a lookup gives up without a report.
@@ -67,16 +78,25 @@ public:
 private:
     void reopen(int port);
     void closeSocket();
-    void onReadable();
+    void onReadable() override;
+    void onWritable() override {}
+    void deliverQueued();
+    bool deliveryPending() const;
     // The address to send to; nothing when the send is to be dropped without a report.
     std::optional<std::uint32_t> remoteAddress(const std::string& host);
 
     int localPort_ = 0;
     int fd_ = -1;
     int bindError_ = 0;
-    QSocketNotifier* notifier_ = nullptr;
-    std::vector<char> received_;
-    int receivedCount_ = 0;
+    net::DatagramQueue queue_{kQueueBytes};
+    std::unique_ptr<net::DatagramReader> reader_;
+    int wakeup_ = -1;
+    std::unique_ptr<net::SocketWatch> wakeupWatch_;
+    // The batch being handed to the handler, the next entry of it, and the datagram reported now.
+    net::DatagramQueue::Batch delivering_;
+    std::size_t nextEntry_ = 0;
+    unsigned socketGeneration_ = 0;
+    std::string current_;
     std::string fromIp_;
     net::HostLookupWait* pendingLookup_ = nullptr;
     net::HostLookupWait::Resolver resolver_;

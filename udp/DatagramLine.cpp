@@ -20,4 +20,9 @@ std::string datagramLine(std::string_view fromIp, int port, std::string_view dat
     return line;
 }
 
+std::string droppedDatagramsLine(std::uint64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " datagram" : " datagrams") + " dropped (receive queue full)";
+}
+
 }  // namespace udp

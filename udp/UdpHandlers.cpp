@@ -48,3 +48,8 @@ void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& From
     mUDP->setCapacity(kUdpPaneLines, kUdpPaneCharacters);
     mUDP->appendLine(udp::datagramLine(FromIP, Port, std::string_view(buffer.data(), static_cast<std::size_t>(length))));
 }
+
+void TTcpSrvForm::NMUDPDataDropped(TNMUDP&, std::uint64_t count)
+{
+    mUDP->appendLine(udp::droppedDatagramsLine(count));
+}

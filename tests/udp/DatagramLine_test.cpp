@@ -24,3 +24,9 @@ TEST(DatagramLine, KeepsEveryDataByteUnchanged)
     const std::string line = udp::datagramLine("1.2.3.4", 7, largest);
     EXPECT_EQ(line, "1.2.3.4, Port 7[" + largest + "]");
 }
+
+TEST(DatagramLine, LossSaysHowMany)
+{
+    EXPECT_EQ(udp::droppedDatagramsLine(1), "1 datagram dropped (receive queue full)");
+    EXPECT_EQ(udp::droppedDatagramsLine(12), "12 datagrams dropped (receive queue full)");
+}

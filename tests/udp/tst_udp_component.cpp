@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -130,20 +131,33 @@ private slots:
         QCOMPARE(std::string(small, 4), "012-"s);
     }
 
-    void drainsWhatIsWaitingPerWakeUp()
+    void burstLargerThanTheSystemQueueArrivesWholeWhileTheWindowIsBusy()
     {
         Endpoint endpoint;
-        RawUdpPeer peer;
-        constexpr int kCount = 1000;
-        for (int i = 0; i < kCount; ++i)
-            QVERIFY(peer.sendTo(endpoint.udp->BoundPort(), std::to_string(i)));
-        // Loopback delivers at once; one pass of the event loop takes a batch of them (a wake-up
-        // is bounded in time, so not necessarily all), each still reported on its own.
-        QCoreApplication::processEvents();
-        QVERIFY2(endpoint.received.size() >= 64, std::to_string(endpoint.received.size()).c_str());
-        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(kCount), 5000);
-        for (int i = 0; i < kCount; ++i)
-            QCOMPARE(endpoint.received[static_cast<std::size_t>(i)].data, std::to_string(i));
+        std::uint64_t dropped = 0;
+        endpoint.udp->OnDataDropped = [&](TNMUDP&, std::uint64_t count) { dropped += count; };
+        // Some 45 MB of socket memory at 2.3 KB a datagram: far more than the system queues for
+        // one socket (8 MiB at most here), sent while the event loop's thread does not run.
+        constexpr int kCount = 20000;
+        const std::uint16_t port = endpoint.udp->BoundPort();
+        std::thread sender([port] {
+            RawUdpPeer peer;
+            std::string payload(1024, 'p');
+            for (int i = 0; i < kCount; ++i) {
+                const std::string number = std::to_string(i);
+                payload.replace(0, number.size() + 1, number + ":");
+                peer.sendTo(port, payload);
+                if (i % 64 == 63)
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        sender.join();
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(kCount), 10000);
+        QCOMPARE(dropped, std::uint64_t(0));
+        for (int i = 0; i < kCount; ++i) {
+            const std::string& data = endpoint.received[static_cast<std::size_t>(i)].data;
+            QCOMPARE(data.substr(0, data.find(':')), std::to_string(i));
+        }
     }
 
     void sendsExactlyTheBytesToEveryFormOfRemoteHost_data()
