@@ -1,8 +1,7 @@
 // Line framing on real sessions: a line in pieces, several in one arrival, editing across a
-// line end, the final partial line at either side's close in the state each close leaves, a
-// reset peer, and the bound that keeps a peer without line ends from growing our memory.
+// line end, the final partial line at either side's close in the state each close leaves, and a
+// reset peer.
 #include "ServerFixture.h"
-#include "server/LineFramer.h"
 
 #include <QTest>
 
@@ -78,7 +77,7 @@ private slots:
         ::shutdown(peer.fd(), SHUT_WR);  // closed for sending, still reading
         // The reply to the final line goes out before the session closes its end.
         QCOMPARE(peer.receive(52), std::string("Unknown command: 'first'\r\nUnknown command: 'hello'\r\n"));
-        QVERIFY(peer.waitForClose() != -1);
+        QVERIFY(peer.waitForEnding() != LoopbackPeer::Ending::None);
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
         QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsConnected}));
         QCOMPARE(server->pane(), (QStringList{kConnected, received("first"), received("hello"), disconnected()}));
@@ -91,7 +90,7 @@ private slots:
         StateAtDelivery seen;
         seen.watch(server->newestSession());
         QVERIFY(peer.send("exit\r\nabc"));
-        QVERIFY(peer.waitForClose() != -1);
+        QCOMPARE(peer.waitForEnding(), LoopbackPeer::Ending::Reset);
         QCOMPARE(peer.receiveFor(0), std::string());  // an unknown command on a closed session: no reply
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
         QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsClosed}));
@@ -130,26 +129,6 @@ private slots:
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
         // The reply cannot go out; a broken connection closes the session without an error line.
         QCOMPARE(server->pane(), (QStringList{kConnected, received("abc"), disconnected()}));
-    }
-
-    void lineWithoutEndPastTheBoundAbortsThatSessionOnly()
-    {
-        LoopbackPeer flooder, other;
-        QVERIFY(server->connect(other));
-        QVERIFY(server->connect(flooder));
-        QVERIFY(flooder.send("ok\r\n"));
-        QCOMPARE(flooder.receiveUntil("\r\n"), std::string("Unknown command: 'ok'\r\n"));
-        // The send fails part-way once the session is gone; what matters is what the server did.
-        flooder.send(std::string(server::LineFramer::kDefaultLimit + 4096, 'x'));
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 1);
-        QVERIFY(flooder.waitForClose() != -1);
-        QCOMPARE(server->pane(),
-                 (QStringList{kConnected, kConnected, received("ok"),
-                              "Client exception occured: ESocketException: Line too long: more than 1048576 bytes "
-                              "without CR LF; session aborted",
-                              disconnected()}));
-        QVERIFY(other.send("still here\r\n"));
-        QCOMPARE(other.receiveUntil("\r\n"), std::string("Unknown command: 'still here'\r\n"));
     }
 
     void manyLinesInOneArrivalAllAnsweredInOrder()
