@@ -1,6 +1,8 @@
 #pragma once
 // A foreign peer for loopback tests: a raw POSIX socket, so that a bug on our side cannot hide
 // behind the same bug on the other end. Waits are bounded and keep the Qt event loop running.
+#include "support/StdStringPrinter.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
