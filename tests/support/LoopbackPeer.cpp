@@ -134,8 +134,9 @@ LoopbackPeer::Ending LoopbackPeer::waitForEnding(int timeoutMs)
         return end == ECONNRESET ? Ending::Reset : Ending::None;
     // recv() gave 0: a FIN came. A reset right behind it (a shutdown, then a close with linger 0)
     // still leaves recv() at 0 on Linux, so the state tells: the reset ends the connection, a FIN
-    // alone leaves it open for this side's sending. Both segments are sent within the far end's
-    // close, before this thread runs again, so the state has settled by now.
+    // alone leaves it open for this side's sending. On loopback both segments are handed over
+    // before the far end's close returns, and the far end in these tests runs on this thread, so
+    // by the time the FIN is read here the reset has come too.
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)

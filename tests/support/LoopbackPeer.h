@@ -26,7 +26,7 @@ public:
     std::string receive(std::size_t count, int timeoutMs = 5000);
     // Reads until text ends with `suffix` or the time is up.
     std::string receiveUntil(const std::string& suffix, int timeoutMs = 5000);
-    // Whatever has arrived (0 ms: only what is already here).
+    // Whatever arrives within the time; with 0 ms, what earlier waits have read and kept.
     std::string receiveFor(int ms);
 
     // How the far end finished the connection, as this socket finds it. Told apart by the
