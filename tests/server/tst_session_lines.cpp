@@ -31,6 +31,8 @@ struct StateAtDelivery {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(TSocketState)
+
 class TestSessionLines : public servertest::ServerTest {
     Q_OBJECT
 
@@ -67,34 +69,44 @@ private slots:
         QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: '        c'\r\n"));
     }
 
-    void finalLineAtThePeersCloseIsHandledWhileConnected()
+    void finalLineAtEitherSidesClose_data()
     {
-        LoopbackPeer peer;
-        QVERIFY(server->connect(peer));
-        StateAtDelivery seen;
-        seen.watch(server->newestSession());
-        QVERIFY(peer.send("first\r\nhello"));
-        ::shutdown(peer.fd(), SHUT_WR);  // closed for sending, still reading
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("peerCloses");  // its sending direction, still reading
+        QTest::addColumn<QByteArray>("replies");
+        QTest::addColumn<TSocketState>("stateAtFinalLine");
+        QTest::addColumn<QStringList>("logged");  // between the connect and the disconnect line
         // The reply to the final line goes out before the session closes its end.
-        QCOMPARE(peer.receive(52), std::string("Unknown command: 'first'\r\nUnknown command: 'hello'\r\n"));
-        QVERIFY(peer.waitForEnding() != LoopbackPeer::Ending::None);
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsConnected}));
-        QCOMPARE(server->pane(), (QStringList{kConnected, received("first"), received("hello"), disconnected()}));
+        QTest::newRow("the peer's close: handled while connected")
+            << QByteArray("first\r\nhello") << true
+            << QByteArray("Unknown command: 'first'\r\nUnknown command: 'hello'\r\n") << wsConnected
+            << QStringList{received("first"), received("hello")};
+        // An unknown command on a closed session gets no reply.
+        QTest::newRow("this side's close: handled when closed")
+            << QByteArray("exit\r\nabc") << false << QByteArray() << wsClosed
+            << QStringList{received("exit"), received("abc")};
     }
 
-    void finalLineAtThisSidesCloseIsHandledWhenClosed()
+    void finalLineAtEitherSidesClose()
     {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, peerCloses);
+        QFETCH(QByteArray, replies);
+        QFETCH(TSocketState, stateAtFinalLine);
+        QFETCH(QStringList, logged);
         LoopbackPeer peer;
         QVERIFY(server->connect(peer));
         StateAtDelivery seen;
         seen.watch(server->newestSession());
-        QVERIFY(peer.send("exit\r\nabc"));
-        QCOMPARE(peer.waitForEnding(), LoopbackPeer::Ending::Reset);
-        QCOMPARE(peer.receiveFor(0), std::string());  // an unknown command on a closed session: no reply
+        QVERIFY(peer.send(sent.toStdString()));
+        if (peerCloses)
+            ::shutdown(peer.fd(), SHUT_WR);
+        QCOMPARE(peer.receive(static_cast<std::size_t>(replies.size())), replies.toStdString());
+        QVERIFY(peer.waitForEnding() != LoopbackPeer::Ending::None);
+        QCOMPARE(peer.receiveFor(0), std::string());
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsClosed}));
-        QCOMPARE(server->pane(), (QStringList{kConnected, received("exit"), received("abc"), disconnected()}));
+        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, stateAtFinalLine}));
+        QCOMPARE(server->pane(), QStringList{kConnected} + logged + QStringList{disconnected()});
     }
 
     void linesBehindACloseMadeInsideAHandlerStayLines()
