@@ -3,6 +3,7 @@
 #include "app/Exceptions.h"
 #include "settings/SettingsFileIO.h"
 #include "settings/TIniFile.h"
+#include "support/StdStringPrinter.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDir>
