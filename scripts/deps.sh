@@ -3,7 +3,7 @@
 # Safe to run again: it asks apt only when a package is missing.
 set -euo pipefail
 
-# Each line names who calls what it installs; a minimal Debian 12 has none of them.
+# Each group says who calls what it installs; a minimal Debian 12 has none of them.
 packages=(
   # The build: compilers, make, binutils (strip, readelf, objdump), cmake with ctest and cpack.
   build-essential binutils cmake ccache pkg-config
