@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +81,10 @@ public:
 
     std::string SettingsFileName;
     bool FirstShowDone = false;
+
+    // The local clock behind the server's connect times, durations and "time" replies, so that a
+    // session of hours can be checked without lasting hours.
+    std::function<std::chrono::system_clock::time_point()> Clock = [] { return std::chrono::system_clock::now(); };
 
     // The bounded append of every pane but mUDP.
     void AppendPaneLine(std::string_view text, panes::LogPane* pane);

@@ -174,7 +174,10 @@ void TWSocketClient::readArrival(bool& closedByPeer)
     }
     if (overflow) {
         // Not a line anyone typed: the framer has dropped its bytes, rather than put a megabyte
-        // of them into the log. Reported even when a handler has closed the session meanwhile.
+        // of them into the log. The session ends with the reset of its linger setting, which an
+        // abort would turn off: the peer learns at once that what it sent was not taken, however
+        // the flood happened to end. Reported even when a handler has closed the session meanwhile.
+        Close();
         throw ESocketException("Line too long: more than " + std::to_string(framer_.limit()) +
                                " bytes without CR LF; session aborted");
     }

@@ -3,14 +3,30 @@
 # Safe to run again: it asks apt only when a package is missing.
 set -euo pipefail
 
+# Each group says who calls what it installs; a minimal Debian 12 has none of them.
 packages=(
-  build-essential cmake ccache pkg-config clang libclang-rt-14-dev
+  # The build: compilers, make, binutils (strip, readelf, objdump), cmake with ctest and cpack.
+  build-essential binutils cmake ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev googletest
+  # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
+  clang libclang-rt-14-dev
+  # The window tests and the program: fonts to lay the controls out with.
   fonts-dejavu-core fonts-liberation
-  xvfb xauth x11-apps x11-utils xdotool python3-xlib
-  desktop-file-utils appstream dpkg-dev
+  # The date-time tests: locale-gen and the locales it generates (below).
   locales
+  # The program: the services database that port texts such as "telnet" are looked up in.
+  netbase
+  # cpack's Debian package: dpkg-shlibdeps for its dependencies, and file, with which CPack
+  # picks out the shared libraries and executables to hand to it.
+  dpkg-dev file
+  # tests/packaging/install_test.sh: the package's desktop entry and metainfo checked, the
+  # installed program started on a virtual display (Xvfb, xdpyinfo, xdotool) and closed by a
+  # Python script through the X library.
+  desktop-file-utils appstream
+  xvfb x11-utils xdotool python3 python3-xlib
+  # The program run without a desktop: xvfb-run (which needs xauth), and xwd for screenshots.
+  xauth x11-apps
 )
 
 missing=()

@@ -43,13 +43,13 @@ void TTcpSrvForm::WSocketServer1ClientConnect(TWSocketServer&, TWSocketClient& c
     session.OnBgException = [this](TWSocketClient& sender, const Exception& e, bool& canClose) {
         SessionBgException(sender, e, canClose);
     };
-    session.ConnectedAt = std::chrono::system_clock::now();
+    session.ConnectedAt = Clock();
 }
 
 void TTcpSrvForm::WSocketServer1ClientDisconnect(TWSocketServer&, TWSocketClient& client, int)
 {
     auto& session = static_cast<TTcpSrvClient&>(client);
-    const auto elapsed = std::chrono::system_clock::now() - session.ConnectedAt;
+    const auto elapsed = Clock() - session.ConnectedAt;
     const auto ms = std::chrono::round<std::chrono::milliseconds>(elapsed).count();
     const std::string duration = server::durationText(ms, server::timeSeparator(server::userTimeFormats()));
     AppendPaneLine("Client disconnecting: " + session.PeerAddr() + "   Duration: " + duration, DisplayMemo);
@@ -79,7 +79,7 @@ void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
 {
     server::CommandContext context;
     context.connected = client.State() == wsConnected;
-    context.dateTimeNow = [] { return server::localDateTimeText(std::chrono::system_clock::now()); };
+    context.dateTimeNow = [this] { return server::localDateTimeText(Clock()); };
     context.sessionsOldestFirst = [this] {
         std::vector<server::PeerEntry> sessions;
         for (int i = 0; i < WSocketServer1->ClientCount(); ++i) {

@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QStyle>
@@ -215,11 +216,19 @@ private slots:
             QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
             QApplication::sendEvent(w, &help);
         };
+        // Shown for two and a half seconds, whatever its length. Looked at 2 s on by a timer started
+        // before the hint: however busy the machine, it comes due before the hint's own.
+        QString at2s = "not reached before the hint went";
+        QTimer look;
+        look.setSingleShot(true);
+        look.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&look, &QTimer::timeout, [&at2s] { at2s = QToolTip::isVisible() ? "shown" : "gone"; });
+        look.start(2000);
         ask(form->txtPort);
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QString("Enter PORT number of the server"));
-        // Gone after two and a half seconds, whatever its length.
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+        QCOMPARE(at2s, QString("shown"));
         form->PageControl1->setCurrentIndex(1);
         ask(form->Button3);
         QVERIFY(!QToolTip::isVisible());

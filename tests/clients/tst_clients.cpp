@@ -321,7 +321,7 @@ private slots:
         form->txtPortC2->setText(QString::number(unanswered.port()));
         form->chkC2->setChecked(true);
         QCOMPARE(form->sC2->State(), wsConnecting);
-        QVERIFY(peer->send("unread"));
+        // Nothing unread, which would make Linux reset the connection whatever the linger setting.
         form.reset();
         QCOMPARE(peer->waitForEnd(), ECONNRESET);
     }

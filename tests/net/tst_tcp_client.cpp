@@ -155,8 +155,8 @@ private slots:
     void closeResetsThePeerAndNotifiesOnce()
     {
         connectToPeer();
-        // Unread bytes of the closed connection never reach a handler.
-        QVERIFY(peer->send("late"));
+        // Nothing unread: Linux resets a connection closed with unread bytes whatever its linger
+        // setting, so only without them does the reset show that linger 0 was set.
         recorder->onClosed = [](TWSocket& s) { s.Close(); };  // re-entrant, as the window does
         socket->Close();
         QCOMPARE(recorder->events, QStringList{"closed 0 wsClosed"});
@@ -237,15 +237,18 @@ private slots:
         QCOMPARE(socket->State(), wsConnected);
     }
 
-    void destroyingDeliversNothingAndResets()
+    void destroyingDeliversNothing()
     {
         connectToPeer();
+        // Unread bytes of a connection that goes with its socket never reach a handler. (They also
+        // make Linux reset the connection, so the reset that destruction gives by itself is seen
+        // where nothing is unread: the window's client tests.)
         QVERIFY(peer->send("unread"));
         socket->MarkDestroying();
         socket.reset();
         QCoreApplication::processEvents();
         QCOMPARE(recorder->events, QStringList{});
-        QCOMPARE(peer->waitForEnd(), ECONNRESET);
+        QVERIFY(peer->waitForEnd() != -1);
     }
 };
 

@@ -4,19 +4,22 @@
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/LocalTime.h"
 #include "support/LoopbackPeer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
+
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using testsupport::LoopbackPeer;
+using Ending = testsupport::LoopbackPeer::Ending;
 
 namespace {
 
@@ -53,6 +56,8 @@ class TestTcpServer : public QObject {
 
     std::unique_ptr<TTcpSrvForm> form;
     std::unique_ptr<testsupport::ErrorBoxCapture> box;
+    // The server's clock: it moves only when a test moves it.
+    std::chrono::system_clock::time_point now = testsupport::localTime(2026, 12, 16, 14, 3, 5);
 
     std::uint16_t listen(const QString& port = "0")
     {
@@ -66,6 +71,7 @@ private slots:
     {
         box = std::make_unique<testsupport::ErrorBoxCapture>();
         form = std::make_unique<TTcpSrvForm>();
+        form->Clock = [this] { return now; };
     }
     void cleanup()
     {
@@ -81,21 +87,36 @@ private slots:
         LoopbackPeer peer;
         QVERIFY(peer.connectTo(port));
         QCOMPARE(peer.receive(19), std::string("Welcome to Vornic\r\n"));
-        QCOMPARE(peer.receiveFor(200), std::string());  // nothing more until it sends
         QCOMPARE(paneLines(form->DisplayMemo), (QStringList{"Waiting for clients...", "Client connecting: 127.0.0.1"}));
+        // Nothing more until it sends: the reply to its first line is the very next bytes.
+        const std::string reply = "Unknown command: 'x'\r\n";
+        QVERIFY(peer.send("x\r\n"));
+        QCOMPARE(peer.receive(reply.size()), reply);
     }
 
-    void peerClosingAtOnceIsLoggedWithItsDuration()
+    void sessionDurations_data()
     {
+        QTest::addColumn<qint64>("lastedMs");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("under a minute, the seconds cut") << qint64{59'900} << "00:00:59";
+        QTest::newRow("over an hour") << qint64{((3 * 60 + 25) * 60 + 7) * 1000 + 250} << "03:25:07";
+        QTest::newRow("over a day: whole days dropped") << qint64{((25 * 60 + 3) * 60 + 4) * 1000 + 600} << "01:03:04";
+    }
+
+    void sessionDurations()
+    {
+        QFETCH(qint64, lastedMs);
+        QFETCH(QString, shown);
         const std::uint16_t port = listen();
         LoopbackPeer peer;
         QVERIFY(peer.connectTo(port));
         QTRY_COMPARE(form->WSocketServer1->ClientCount(), 1);
+        now += std::chrono::milliseconds(lastedMs);
         peer.closeNow();
         QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);
         QCOMPARE(paneLines(form->DisplayMemo),
                  (QStringList{"Waiting for clients...", "Client connecting: 127.0.0.1",
-                              "Client disconnecting: 127.0.0.1   Duration: 00:00:00"}));
+                              "Client disconnecting: 127.0.0.1   Duration: " + shown}));
     }
 
     void stopClosesSessionsNewestFirstAfterServerStopped()
@@ -119,13 +140,11 @@ private slots:
         QCOMPARE(paneLines(form->DisplayMemo).last(), QString("Server stopped"));
         QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);
         QCOMPARE(order, (QStringList{QString::number(second.localPort()), QString::number(first.localPort())}));
-        const QStringList lines = paneLines(form->DisplayMemo);
-        QCOMPARE(lines.size(), 6);
-        QCOMPARE(lines[3], QString("Server stopped"));
-        QVERIFY(lines[4].startsWith("Client disconnecting: 127.0.0.1   Duration: 00:00:0"));
-        // Each peer finds its connection closed.
-        QVERIFY(first.waitForClose() != -1);
-        QVERIFY(second.waitForClose() != -1);
+        const QString disconnected = "Client disconnecting: 127.0.0.1   Duration: 00:00:00";
+        QCOMPARE(paneLines(form->DisplayMemo).mid(3), (QStringList{"Server stopped", disconnected, disconnected}));
+        // Each peer finds its connection reset.
+        QCOMPARE(first.waitForEnding(), Ending::Reset);
+        QCOMPARE(second.waitForEnding(), Ending::Reset);
     }
 
     void stoppedServerListensAgainOnTheSamePortAtOnce()
@@ -204,7 +223,7 @@ private slots:
             QFAIL("no disconnect notification at program end");
         };
         form.reset();
-        QVERIFY(peer.waitForClose() != -1);
+        QVERIFY(peer.waitForEnding() != Ending::None);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/LocalTime.h"
 #include "support/LoopbackPeer.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -20,10 +22,21 @@ namespace servertest {
 
 inline const std::string kBanner = "Welcome to Vornic\r\n";
 
+// The server's clock stands still at 2026-12-16 14:03:05 local time until a test moves it. The
+// tests run under LC_ALL=C.UTF-8, whose date and time formats are %m/%d/%y and %H:%M:%S.
+inline std::chrono::system_clock::time_point fixtureTime()
+{
+    return testsupport::localTime(2026, 12, 16, 14, 3, 5);
+}
+inline const std::string kFixtureTimeText = "12/16/26 14:03:05";
+
 struct ServerFixture {
     std::unique_ptr<testsupport::ErrorBoxCapture> box = std::make_unique<testsupport::ErrorBoxCapture>();
     std::unique_ptr<TTcpSrvForm> form = std::make_unique<TTcpSrvForm>();
     std::uint16_t port = 0;
+    std::chrono::system_clock::time_point now = fixtureTime();
+
+    ServerFixture() { form->Clock = [this] { return now; }; }
 
     // Ticks "Listen" on port 0 (or the port given) and forgets the pane's first line.
     bool listen(std::uint16_t on = 0)
@@ -84,5 +97,15 @@ inline QString disconnected()
 }
 
 inline const QString kConnected = "Client connecting: 127.0.0.1";
+
+// A line sent now whose reply must be the very next bytes the peer receives: anything the
+// server had sent unasked would come first.
+inline const std::string kProbeReply = "Unknown command: 'probe'\r\n";
+inline std::string probe(testsupport::LoopbackPeer& peer)
+{
+    if (!peer.send("probe\r\n"))
+        return "<could not send>";
+    return peer.receive(kProbeReply.size());
+}
 
 }  // namespace servertest

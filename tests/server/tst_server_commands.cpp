@@ -1,28 +1,27 @@
 // The command protocol over loopback, against the program's window: every command with the
-// exact bytes a peer receives and the pane lines it leaves, "who" among three clients, "exit"
-// with lines behind it, and the stop that meets a half-typed command.
+// exact bytes a peer receives and the pane lines it leaves, "who" among three clients, each way
+// this side closes a session with what the peer then finds, and the stop that meets a
+// half-typed command.
 #include "ServerFixture.h"
-#include "server/LocalDateTime.h"
+#include "server/LineFramer.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 #include <chrono>
 
 using servertest::disconnected;
 using servertest::kConnected;
+using servertest::kFixtureTimeText;
+using servertest::kProbeReply;
+using servertest::probe;
 using servertest::received;
 using testsupport::LoopbackPeer;
+using testsupport::localTime;
+using Ending = testsupport::LoopbackPeer::Ending;
+
+Q_DECLARE_METATYPE(LoopbackPeer::Ending)
 
 namespace {
-
-std::string nowText()
-{
-    return server::localDateTimeText(std::chrono::system_clock::now());
-}
-
-// The tests run under the C locale: month/day/year, then the 24-hour time unless midnight.
-const QRegularExpression kDateTimeLine(R"(^\d\d/\d\d/\d\d( \d\d:\d\d:\d\d)?\r\n$)");
 
 const QString kSendFailed = "Client exception occured: ESocketException: Error 10057 in function Send";
 const QString kNotConnected = "Socket is not connected";
@@ -58,8 +57,8 @@ private slots:
         QVERIFY(server->connect(peer));
         QVERIFY(peer.send(sent.toStdString()));
         QCOMPARE(peer.receive(static_cast<std::size_t>(reply.size())), reply.toStdString());
-        QCOMPARE(peer.receiveFor(100), std::string());
         QCOMPARE(server->pane(), (QStringList{kConnected, received(logged)}));
+        QCOMPARE(probe(peer), kProbeReply);
     }
 
     void timeInAnyCaseAndLineEnd_data()
@@ -80,102 +79,106 @@ private slots:
         QFETCH(QString, logged);
         LoopbackPeer peer;
         QVERIFY(server->connect(peer));
-        const std::string before = nowText();
         QVERIFY(peer.send(sent.toStdString()));
-        const std::string reply = peer.receiveUntil("\r\n");
-        const std::string after = nowText();
-        QVERIFY2(reply == before + "\r\n" || reply == after + "\r\n", reply.c_str());
-        QVERIFY2(kDateTimeLine.match(QString::fromStdString(reply)).hasMatch(), reply.c_str());
-        QCOMPARE(peer.receiveFor(100), std::string());
+        QCOMPARE(peer.receiveUntil("\r\n"), kFixtureTimeText + "\r\n");
         QCOMPARE(server->pane(), (QStringList{kConnected, received(logged)}));
+        QCOMPARE(probe(peer), kProbeReply);
     }
 
     void whoFromTheSecondOfThreeClients()
     {
+        // Each connects at a time of its own, and "who" is asked later still: every line must
+        // show its own session's connect time.
         LoopbackPeer first, second, third;
         QVERIFY(server->connect(first));
+        server->now = localTime(2026, 12, 16, 23, 59, 59);
         QVERIFY(server->connect(second));
+        server->now = localTime(2027, 1, 2, 0, 0, 0);
         QVERIFY(server->connect(third));
+        server->now = localTime(2027, 1, 3, 9, 30, 15);
         QVERIFY(second.send("who\r\n"));
-        std::string reply;
-        for (int i = 0; i < 4; ++i)
-            reply += second.receiveUntil("\r\n");
-        QCOMPARE(second.receiveFor(100), std::string());
-
-        const QStringList lines = QString::fromStdString(reply).split("\r\n");
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines[0], QString("There are 3 connected users:"));
-        const LoopbackPeer* newestFirst[] = {&third, &second, &first};
-        for (int i = 0; i < 3; ++i) {
-            const QString prefix = "127.0.0.1:" + QString::number(newestFirst[i]->localPort()) + " ";
-            QVERIFY2(lines[i + 1].startsWith(prefix), qPrintable(lines[i + 1]));
-            QVERIFY2(kDateTimeLine.match(lines[i + 1].mid(prefix.size()) + "\r\n").hasMatch(), qPrintable(lines[i + 1]));
-        }
-        QCOMPARE(lines[4], QString());
-        QCOMPARE(server->pane().last(), received("who"));
+        auto line = [](const LoopbackPeer& peer, const std::string& connectedAt) {
+            return "127.0.0.1:" + std::to_string(peer.localPort()) + " " + connectedAt + "\r\n";
+        };
+        const std::string reply = "There are 3 connected users:\r\n" + line(third, "01/02/27") +
+                                  line(second, "12/16/26 23:59:59") + line(first, "12/16/26 14:03:05");
+        QCOMPARE(second.receive(reply.size()), reply);
+        QCOMPARE(probe(second), kProbeReply);
+        QCOMPARE(server->pane().mid(3), (QStringList{received("who"), received("probe")}));
     }
 
     void whoAloneCountsOne()
     {
         LoopbackPeer peer;
         QVERIFY(server->connect(peer));
+        server->now += std::chrono::hours(2);
         QVERIFY(peer.send("WHO\r\n"));
-        QCOMPARE(peer.receiveUntil("\r\n"), std::string("There are 1 connected users:\r\n"));
-        const std::string line = peer.receiveUntil("\r\n");
-        QVERIFY2(line.rfind("127.0.0.1:" + std::to_string(peer.localPort()) + " ", 0) == 0, line.c_str());
+        const std::string reply = "There are 1 connected users:\r\n127.0.0.1:" + std::to_string(peer.localPort()) +
+                                  " " + kFixtureTimeText + "\r\n";
+        QCOMPARE(peer.receive(reply.size()), reply);
+        QCOMPARE(probe(peer), kProbeReply);
     }
 
-    void exitClosesWithoutReply()
+    // Every way this side ends a session, beside a second session that stays (but for the stop,
+    // which ends both). The session's socket has linger on with a time-out of 0, so each close
+    // resets the connection; an abort turns linger off first, so its peer gets an orderly end.
+    void closedByThisSide_data()
     {
-        LoopbackPeer peer;
-        QVERIFY(server->connect(peer));
-        QVERIFY(peer.send("exit\r\n"));
-        QVERIFY(peer.waitForClose() != -1);
-        QCOMPARE(peer.receiveFor(0), std::string());
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(server->pane(), (QStringList{kConnected, received("exit"), disconnected()}));
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("stop");  // "Listen" cleared once the replies are in
+        QTest::addColumn<QByteArray>("replies");
+        QTest::addColumn<QStringList>("logged");  // after the two connect lines
+        QTest::addColumn<Ending>("ending");
+        const QByteArray timeReply = QByteArray::fromStdString(kFixtureTimeText) + "\r\n";
+        QTest::newRow("exit") << QByteArray("exit\r\n") << false << QByteArray()
+                              << QStringList{received("exit"), disconnected()} << Ending::Reset;
+        QTest::newRow("exit, the lines behind it answered first")
+            << QByteArray("exit\r\ntime\r\nbogus\r\n") << false << timeReply + "Unknown command: 'bogus'\r\n"
+            << QStringList{received("exit"), received("time"), received("bogus"), disconnected()} << Ending::Reset;
+        QTest::newRow("exit, then time without a line end: no reply can go out")
+            << QByteArray("exit\r\ntime") << false << QByteArray()
+            << QStringList{received("exit"), received("time"), kSendFailed, kNotConnected, disconnected()}
+            << Ending::Reset;
+        QTest::newRow("stop") << QByteArray("x\r\n") << true << QByteArray("Unknown command: 'x'\r\n")
+                              << QStringList{received("x"), "Server stopped", disconnected(), disconnected()}
+                              << Ending::Reset;
+        // Exactly one byte past the bound, so nothing is left unread when the session closes:
+        // Linux would reset a connection closed with unread bytes whatever its linger setting.
+        QTest::newRow("line without end past the bound")
+            << QByteArray(static_cast<qsizetype>(server::LineFramer::kDefaultLimit + 1), 'x') << false << QByteArray()
+            << QStringList{"Client exception occured: ESocketException: Line too long: more than 1048576 bytes "
+                           "without CR LF; session aborted",
+                           disconnected()}
+            << Ending::Reset;
+        QTest::newRow("exception: an abort")
+            << QByteArray("exception\r\n") << false << QByteArray()
+            << QStringList{received("exception"),
+                           "Client exception occured: ESocketException: Test exception in WSocket", disconnected()}
+            << Ending::Orderly;
     }
 
-    void exitStillAnswersTheLinesBehindIt()
+    void closedByThisSide()
     {
-        LoopbackPeer peer;
-        QVERIFY(server->connect(peer));
-        QVERIFY(peer.send("exit\r\ntime\r\nbogus\r\n"));
-        const std::string time = peer.receiveUntil("\r\n");
-        QVERIFY2(kDateTimeLine.match(QString::fromStdString(time)).hasMatch(), time.c_str());
-        QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: 'bogus'\r\n"));
-        QVERIFY(peer.waitForClose() != -1);
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(server->pane(),
-                 (QStringList{kConnected, received("exit"), received("time"), received("bogus"), disconnected()}));
-    }
-
-    void exitThenHalfTypedTime()
-    {
-        LoopbackPeer peer;
-        QVERIFY(server->connect(peer));
-        QVERIFY(peer.send("exit\r\ntime"));
-        QVERIFY(peer.waitForClose() != -1);
-        QCOMPARE(peer.receiveFor(0), std::string());
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(server->pane(), (QStringList{kConnected, received("exit"), received("time"), kSendFailed,
-                                              kNotConnected, disconnected()}));
-    }
-
-    void exceptionAbortsTheSessionOnly()
-    {
-        LoopbackPeer peer, other;
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, stop);
+        QFETCH(QByteArray, replies);
+        QFETCH(QStringList, logged);
+        QFETCH(Ending, ending);
+        LoopbackPeer other, peer;
         QVERIFY(server->connect(other));
         QVERIFY(server->connect(peer));
-        QVERIFY(peer.send("exception\r\n"));
-        QVERIFY(peer.waitForClose() != -1);
-        QCOMPARE(peer.receiveFor(0), std::string());
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 1);
-        QCOMPARE(server->pane(),
-                 (QStringList{kConnected, kConnected, received("exception"),
-                              "Client exception occured: ESocketException: Test exception in WSocket", disconnected()}));
-        QVERIFY(other.send("x\r\n"));
-        QCOMPARE(other.receiveUntil("\r\n"), std::string("Unknown command: 'x'\r\n"));
+        QVERIFY(peer.send(sent.toStdString()));
+        QCOMPARE(peer.receive(static_cast<std::size_t>(replies.size())), replies.toStdString());
+        if (stop)
+            server->form->chkListen->setChecked(false);
+        QCOMPARE(peer.waitForEnding(), ending);
+        QCOMPARE(peer.receiveFor(0), std::string());  // nothing after the replies
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), stop ? 0 : 1);
+        QCOMPARE(server->pane(), QStringList({kConnected, kConnected}) + logged);
+        if (stop)
+            QCOMPARE(other.waitForEnding(), Ending::Reset);
+        else
+            QCOMPARE(probe(other), kProbeReply);
     }
 
     void stopWithAHalfTypedReplyCommandCompletes_data()
@@ -204,7 +207,7 @@ private slots:
                                               kSendFailed, kNotConnected, "Server stopped", disconnected(),
                                               disconnected(), disconnected()}));
         for (LoopbackPeer* peer : {&first, &second, &third}) {
-            QVERIFY(peer->waitForClose() != -1);
+            QCOMPARE(peer->waitForEnding(), Ending::Reset);
             QCOMPARE(peer->receiveFor(0), std::string());
         }
 

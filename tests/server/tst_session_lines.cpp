@@ -1,8 +1,7 @@
 // Line framing on real sessions: a line in pieces, several in one arrival, editing across a
-// line end, the final partial line at either side's close in the state each close leaves, a
-// reset peer, and the bound that keeps a peer without line ends from growing our memory.
+// line end, the final partial line at either side's close in the state each close leaves, and a
+// reset peer.
 #include "ServerFixture.h"
-#include "server/LineFramer.h"
 
 #include <QTest>
 
@@ -31,6 +30,8 @@ struct StateAtDelivery {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(TSocketState)
 
 class TestSessionLines : public servertest::ServerTest {
     Q_OBJECT
@@ -68,34 +69,44 @@ private slots:
         QCOMPARE(peer.receiveUntil("\r\n"), std::string("Unknown command: '        c'\r\n"));
     }
 
-    void finalLineAtThePeersCloseIsHandledWhileConnected()
+    void finalLineAtEitherSidesClose_data()
     {
-        LoopbackPeer peer;
-        QVERIFY(server->connect(peer));
-        StateAtDelivery seen;
-        seen.watch(server->newestSession());
-        QVERIFY(peer.send("first\r\nhello"));
-        ::shutdown(peer.fd(), SHUT_WR);  // closed for sending, still reading
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("peerCloses");  // its sending direction, still reading
+        QTest::addColumn<QByteArray>("replies");
+        QTest::addColumn<TSocketState>("stateAtFinalLine");
+        QTest::addColumn<QStringList>("logged");  // between the connect and the disconnect line
         // The reply to the final line goes out before the session closes its end.
-        QCOMPARE(peer.receive(52), std::string("Unknown command: 'first'\r\nUnknown command: 'hello'\r\n"));
-        QVERIFY(peer.waitForClose() != -1);
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsConnected}));
-        QCOMPARE(server->pane(), (QStringList{kConnected, received("first"), received("hello"), disconnected()}));
+        QTest::newRow("the peer's close: handled while connected")
+            << QByteArray("first\r\nhello") << true
+            << QByteArray("Unknown command: 'first'\r\nUnknown command: 'hello'\r\n") << wsConnected
+            << QStringList{received("first"), received("hello")};
+        // An unknown command on a closed session gets no reply.
+        QTest::newRow("this side's close: handled when closed")
+            << QByteArray("exit\r\nabc") << false << QByteArray() << wsClosed
+            << QStringList{received("exit"), received("abc")};
     }
 
-    void finalLineAtThisSidesCloseIsHandledWhenClosed()
+    void finalLineAtEitherSidesClose()
     {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, peerCloses);
+        QFETCH(QByteArray, replies);
+        QFETCH(TSocketState, stateAtFinalLine);
+        QFETCH(QStringList, logged);
         LoopbackPeer peer;
         QVERIFY(server->connect(peer));
         StateAtDelivery seen;
         seen.watch(server->newestSession());
-        QVERIFY(peer.send("exit\r\nabc"));
-        QVERIFY(peer.waitForClose() != -1);
-        QCOMPARE(peer.receiveFor(0), std::string());  // an unknown command on a closed session: no reply
+        QVERIFY(peer.send(sent.toStdString()));
+        if (peerCloses)
+            ::shutdown(peer.fd(), SHUT_WR);
+        QCOMPARE(peer.receive(static_cast<std::size_t>(replies.size())), replies.toStdString());
+        QVERIFY(peer.waitForEnding() != LoopbackPeer::Ending::None);
+        QCOMPARE(peer.receiveFor(0), std::string());
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
-        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, wsClosed}));
-        QCOMPARE(server->pane(), (QStringList{kConnected, received("exit"), received("abc"), disconnected()}));
+        QCOMPARE(seen.states, (std::vector<TSocketState>{wsConnected, stateAtFinalLine}));
+        QCOMPARE(server->pane(), QStringList{kConnected} + logged + QStringList{disconnected()});
     }
 
     void linesBehindACloseMadeInsideAHandlerStayLines()
@@ -130,26 +141,6 @@ private slots:
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
         // The reply cannot go out; a broken connection closes the session without an error line.
         QCOMPARE(server->pane(), (QStringList{kConnected, received("abc"), disconnected()}));
-    }
-
-    void lineWithoutEndPastTheBoundAbortsThatSessionOnly()
-    {
-        LoopbackPeer flooder, other;
-        QVERIFY(server->connect(other));
-        QVERIFY(server->connect(flooder));
-        QVERIFY(flooder.send("ok\r\n"));
-        QCOMPARE(flooder.receiveUntil("\r\n"), std::string("Unknown command: 'ok'\r\n"));
-        // The send fails part-way once the session is gone; what matters is what the server did.
-        flooder.send(std::string(server::LineFramer::kDefaultLimit + 4096, 'x'));
-        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 1);
-        QVERIFY(flooder.waitForClose() != -1);
-        QCOMPARE(server->pane(),
-                 (QStringList{kConnected, kConnected, received("ok"),
-                              "Client exception occured: ESocketException: Line too long: more than 1048576 bytes "
-                              "without CR LF; session aborted",
-                              disconnected()}));
-        QVERIFY(other.send("still here\r\n"));
-        QCOMPARE(other.receiveUntil("\r\n"), std::string("Unknown command: 'still here'\r\n"));
     }
 
     void manyLinesInOneArrivalAllAnsweredInOrder()

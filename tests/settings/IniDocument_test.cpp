@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -23,6 +26,13 @@ struct ReadCase {
     const char* key;
     std::optional<std::string> expected;
 };
+
+// A failing case shows as text, its control bytes escaped, instead of the struct's raw bytes.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what << ": [" << c.section << "] " << c.key << " in " << ::testing::PrintToString(c.file)
+        << " gives " << ::testing::PrintToString(c.expected);
+}
 
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -64,6 +74,13 @@ struct WriteCase {
     const char* value;
     const char* after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.what << ": [" << c.section << "] " << c.key << "=" << ::testing::PrintToString(std::string(c.value))
+        << " into " << ::testing::PrintToString(std::string(c.before)) << " gives "
+        << ::testing::PrintToString(std::string(c.after));
+}
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -81,6 +82,16 @@ struct PositionCase {
     int y;
 };
 
+// A failing case shows as text: its keys and what it expects.
+void PrintTo(const PositionCase& c, std::ostream* os)
+{
+    *os << c.what << ": " << ::testing::PrintToString(c.keys);
+    if (c.moves)
+        *os << " moves to " << c.x << "," << c.y;
+    else
+        *os << " does not move";
+}
+
 TEST(DecodePlacement, PositionRules)
 {
     const PositionCase cases[] = {
@@ -98,13 +109,14 @@ TEST(DecodePlacement, PositionRules)
         {"version not a number counts as 0", {{"FormVersion", "new"}, {"NormPos", "10,20,0,0"}}, true, 10, 20},
     };
     for (const PositionCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
         Section s{c.keys, {}};
         const RestorePlan plan = s.decode();
-        EXPECT_TRUE(plan.restoreAnything) << c.what;
-        EXPECT_EQ(plan.movePosition, c.moves) << c.what;
+        EXPECT_TRUE(plan.restoreAnything);
+        EXPECT_EQ(plan.movePosition, c.moves);
         if (c.moves) {
-            EXPECT_EQ(plan.topLeft.x, c.x) << c.what;
-            EXPECT_EQ(plan.topLeft.y, c.y) << c.what;
+            EXPECT_EQ(plan.topLeft.x, c.x);
+            EXPECT_EQ(plan.topLeft.y, c.y);
         }
     }
 }

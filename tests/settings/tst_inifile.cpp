@@ -3,6 +3,8 @@
 #include "app/Exceptions.h"
 #include "settings/SettingsFileIO.h"
 #include "settings/TIniFile.h"
+#include "support/StdStringPrinter.h"
+#include "support/UnprivilegedScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,11 +139,12 @@ private slots:
 
     void readOnlyFileIsLeftAlone()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes read-only files; the root-proof cases are in failedWriteNamesTheFileAsGiven");
         QDir().mkpath(config);
         writeAll(file, "[server]\nport=1\n");
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        // Root, which the tests often run as, would write the file all the same.
+        const testsupport::UnprivilegedScope user(tmp->path());
+        QVERIFY2(user.unprivileged(), "could not leave root for an ordinary user");
         TIniFile ini("vornic.ini");
         QCOMPARE(writeFailure(ini), std::string("Unable to write to vornic.ini"));
         QCOMPARE(readAll(file), QByteArray("[server]\nport=1\n"));

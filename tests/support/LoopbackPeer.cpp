@@ -4,11 +4,13 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -125,9 +127,23 @@ std::string LoopbackPeer::receiveFor(int ms)
     return take(buffered_.size());
 }
 
-int LoopbackPeer::waitForClose(int timeoutMs)
+LoopbackPeer::Ending LoopbackPeer::waitForEnding(int timeoutMs)
 {
-    return pump([] { return false; }, timeoutMs);
+    const int end = pump([] { return false; }, timeoutMs);
+    if (end != 0)
+        return end == ECONNRESET ? Ending::Reset : Ending::None;
+    // recv() gave 0: a FIN came. A reset right behind it (a shutdown, then a close with linger 0)
+    // still leaves recv() at 0 on Linux, so the state tells: the reset ends the connection, a FIN
+    // alone leaves it open for this side's sending. On loopback both segments are handed over
+    // before the far end's close returns, and the far end in these tests runs on this thread, so
+    // by the time the FIN is read here the reset has come too.
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return Ending::None;
+    if (info.tcpi_state == TCP_CLOSE)
+        return Ending::Reset;
+    return info.tcpi_state == TCP_CLOSE_WAIT ? Ending::Orderly : Ending::None;
 }
 
 void LoopbackPeer::closeNow()
@@ -146,6 +162,16 @@ void LoopbackPeer::reset()
     linger l{1, 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     closeNow();
+}
+
+char* toString(LoopbackPeer::Ending ending)
+{
+    switch (ending) {
+    case LoopbackPeer::Ending::None: return qstrdup("no end");
+    case LoopbackPeer::Ending::Orderly: return qstrdup("orderly end");
+    case LoopbackPeer::Ending::Reset: return qstrdup("reset");
+    }
+    return qstrdup("?");
 }
 
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 #pragma once
 // A foreign peer for loopback tests: a raw POSIX socket, so that a bug on our side cannot hide
 // behind the same bug on the other end. Waits are bounded and keep the Qt event loop running.
+#include "support/StdStringPrinter.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,10 +26,18 @@ public:
     std::string receive(std::size_t count, int timeoutMs = 5000);
     // Reads until text ends with `suffix` or the time is up.
     std::string receiveUntil(const std::string& suffix, int timeoutMs = 5000);
-    // Whatever arrives within the time (for checking that nothing comes).
+    // Whatever arrives within the time; with 0 ms, what earlier waits have read and kept.
     std::string receiveFor(int ms);
-    // Waits for the peer's end: 0 for an orderly close, ECONNRESET for a reset, -1 if none came.
-    int waitForClose(int timeoutMs = 5000);
+
+    // How the far end finished the connection, as this socket finds it. Told apart by the
+    // connection's state, for a peer that has not shut down its own sending direction.
+    enum class Ending {
+        None,     // no end came within the time
+        Orderly,  // a FIN alone: this side is left half-open (CLOSE_WAIT)
+        Reset,    // a reset, with or without a FIN before it (the connection is CLOSED)
+    };
+    // Reads (and keeps for receive()) what arrives until the far end finishes.
+    Ending waitForEnding(int timeoutMs = 5000);
 
     void closeNow();
     // Linger 0 then close: our side sees a reset.
@@ -42,5 +52,8 @@ private:
     int fd_ = -1;
     std::string buffered_;
 };
+
+// QCOMPARE prints an ending by name.
+char* toString(LoopbackPeer::Ending ending);
 
 }  // namespace testsupport
