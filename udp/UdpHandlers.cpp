@@ -14,10 +14,10 @@
 namespace {
 
 // mUDP is never trimmed like the other panes, but it cannot grow for ever either: it keeps
-// this many of the newest datagrams, and no more characters than this (a flood of the largest
+// this many of the newest datagrams, and no more bytes than this (a flood of the largest
 // datagrams would otherwise take gigabytes).
-constexpr std::size_t kUdpPaneLines = 1000000;
-constexpr std::size_t kUdpPaneCharacters = std::size_t{32} << 20;
+constexpr std::size_t kUdpPaneLines = 2000000;
+constexpr std::size_t kUdpPaneBytes = std::size_t{128} << 20;
 
 std::string fieldText(const QLineEdit* field) { return field->text().toLatin1().toStdString(); }
 
@@ -45,7 +45,7 @@ void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& From
     int length = static_cast<int>(buffer.size());
     sender.ReadBuffer(buffer.data(), length);
     // Cheap when already set; set here because no line may arrive before it.
-    mUDP->setCapacity(kUdpPaneLines, kUdpPaneCharacters);
+    mUDP->setCapacity(kUdpPaneLines, kUdpPaneBytes);
     mUDP->appendLine(udp::datagramLine(FromIP, Port, std::string_view(buffer.data(), static_cast<std::size_t>(length))));
 }
 

@@ -1,10 +1,12 @@
-// A flood of datagrams at the "UDP" page: 200,000 datagrams of 64 bytes on loopback at rising
-// rates, first into a bare recvfrom loop that formats the same lines into memory, then into the
-// window's endpoint (NMUDP, its handler and mUDP). Prints, for each, the highest rate at which
-// every datagram arrived (for the window: every one shown in mUDP), their ratio, and the worst
-// lateness of a 10 ms timer while the window was flooded. A third run takes the window's
-// endpoint without mUDP, to tell the component's cost from the pane's; the pane's cost per line
-// is printed last.
+// Floods of datagrams at the "UDP" page, paced on loopback, beside a bare recvfrom loop in the
+// same run:
+//   - 200,000 datagrams at 100,000/s and at 200,000/s: how many the bare loop took in, and how
+//     many the window showed in mUDP, dropped by the system, dropped by the window's own queue
+//     (reported in mUDP as a loss line), and the worst lateness of a 10 ms timer meanwhile;
+//   - 1,000,000 datagrams at 100,000/s (10 s) into mUDP, all kept: every line present, how far
+//     the window was behind the sender at the end, the worst lateness, and the resident memory
+//     with the million 40-character lines kept.
+//   bench_udp_flood [sustained count]      (default 1000000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "net/TNMUDP.h"
@@ -13,6 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -23,51 +27,75 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kDatagrams = 200000;
-constexpr std::size_t kPayload = 64;
+constexpr int kBurst = 200000;
+constexpr std::size_t kBurstPayload = 64;
+// 16 bytes: the line "127.0.0.1, Port NNNNN[...]" is then 40 characters.
+constexpr std::size_t kKeptPayload = 16;
 constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;  // as the endpoint asks for
-const double kRates[] = {25e3, 50e3, 75e3, 100e3, 150e3, 200e3, 300e3, 400e3, 600e3, 800e3, 1200e3};
 
-// Sends the flood at the given rate, paced against the clock; returns the rate achieved.
-double sendFlood(std::uint16_t port, double rate)
+// Sends `count` datagrams of `size` bytes at `rate`, paced against the clock; returns when the
+// last went.
+double sendFlood(std::uint16_t port, int count, double rate, std::size_t size)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     const sockaddr_in to = bench::loopback(port);
-    char payload[kPayload];
+    char payload[96];
     std::fill(std::begin(payload), std::end(payload), 'u');
     const auto start = std::chrono::steady_clock::now();
-    for (int sent = 0; sent < kDatagrams;) {
-        const int due = std::min(kDatagrams, static_cast<int>(bench::secondsSince(start) * rate) + 1);
+    for (int sent = 0; sent < count;) {
+        const int due = std::min(count, static_cast<int>(bench::secondsSince(start) * rate) + 1);
         if (sent >= due) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
             continue;
         }
         for (; sent < due; ++sent) {
             std::snprintf(payload, sizeof payload, "%08d", sent);
-            payload[8] = ' ';
-            ::sendto(fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            payload[8] = 'u';
+            ::sendto(fd, payload, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         }
     }
     const double seconds = bench::secondsSince(start);
     ::close(fd);
-    return kDatagrams / seconds;
+    return count / seconds;
 }
 
-struct Outcome {
-    double sentRate = 0;
-    int received = 0;
-};
+// Datagrams the system dropped at the socket bound to this local port, from /proc/net/udp.
+long systemDrops(std::uint16_t port)
+{
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        if (local.size() < 5 || local.compare(local.size() - 5, 5, wanted) != 0)
+            continue;
+        std::string field;
+        for (int i = 0; i < 10 && fields >> field;)
+            ++i;
+        long drops = 0;
+        fields >> drops;
+        return drops;
+    }
+    return -1;
+}
 
 // The bare receiver: recvfrom into a buffer, the line formatted into memory, nothing else.
-Outcome bareRun(double rate)
+int bareRun(double rate)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveQueueBytes, sizeof kReceiveQueueBytes);
@@ -75,11 +103,9 @@ Outcome bareRun(double rate)
     ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     socklen_t len = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-
-    Outcome outcome;
-    std::thread sender([&] { outcome.sentRate = sendFlood(ntohs(sa.sin_port), rate); });
+    std::thread sender([&] { sendFlood(ntohs(sa.sin_port), kBurst, rate, kBurstPayload); });
     std::vector<std::string> lines;
-    lines.reserve(kDatagrams);
+    lines.reserve(kBurst);
     std::vector<char> buffer(65536);
     for (;;) {
         pollfd p{fd, POLLIN, 0};
@@ -94,43 +120,42 @@ Outcome bareRun(double rate)
         const std::uint32_t a = ntohl(from.sin_addr.s_addr);
         std::snprintf(ip, sizeof ip, "%u.%u.%u.%u", a >> 24, (a >> 16) & 255, (a >> 8) & 255, a & 255);
         lines.push_back(udp::datagramLine(ip, ntohs(from.sin_port), std::string_view(buffer.data(), static_cast<std::size_t>(n))));
-        if (static_cast<int>(lines.size()) == kDatagrams)
+        if (static_cast<int>(lines.size()) == kBurst)
             break;
     }
     sender.join();
     ::close(fd);
-    outcome.received = static_cast<int>(lines.size());
-    return outcome;
+    return static_cast<int>(lines.size());
 }
 
-int paneLineCount(panes::LogPane* pane)
-{
-    const QString text = pane->text();
-    return static_cast<int>(text.count('\n')) + (text.isEmpty() || text.endsWith('\n') ? 0 : 1);
-}
+struct WindowOutcome {
+    int shown = 0;
+    long systemDropped = 0;
+    long ownDropped = 0;
+    double worstDelayMs = 0;
+    double behindMs = 0;  // from the sender's last datagram to the last line shown
+};
 
-// The window's endpoint, driven by the event loop; a 10 ms timer records its own lateness.
-// With showLines false, the endpoint's datagrams are read and their lines formatted into memory
-// as the bare loop does, but not shown: what the UDP component itself costs, without mUDP.
-Outcome windowRun(TTcpSrvForm& form, double rate, double& worstDelayMs, bool showLines)
+// The window's endpoint and mUDP, driven by the event loop; a 10 ms timer records its own lateness.
+WindowOutcome windowRun(TTcpSrvForm& form, int count, double rate, std::size_t size)
 {
-    // The previous run's lines leave the widget now, not while the timer is watching.
+    form.Button3->click();  // a fresh socket: the system's drop count starts at 0
     form.mUDP->clearPane();
     form.mUDP->flush();
     QCoreApplication::processEvents();
+    const std::uint16_t port = form.NMUDP->BoundPort();
+    WindowOutcome outcome;
     int reported = 0;
-    auto handler = form.NMUDP->OnDataReceived;
-    std::vector<std::string> unshown;
-    std::vector<char> buffer(TNMUDP::kMaxDatagram);
-    form.NMUDP->OnDataReceived = [&](TNMUDP& s, int n, const std::string& ip, int port) {
-        if (showLines) {
-            handler(s, n, ip, port);
-        } else {
-            int length = static_cast<int>(buffer.size());
-            s.ReadBuffer(buffer.data(), length);
-            unshown.push_back(udp::datagramLine(ip, port, std::string_view(buffer.data(), static_cast<std::size_t>(length))));
-        }
+    long dropped = 0;
+    auto received = form.NMUDP->OnDataReceived;
+    auto lost = form.NMUDP->OnDataDropped;
+    form.NMUDP->OnDataReceived = [&](TNMUDP& s, int n, const std::string& ip, int p) {
+        received(s, n, ip, p);
         ++reported;
+    };
+    form.NMUDP->OnDataDropped = [&](TNMUDP& s, std::uint64_t n) {
+        lost(s, n);
+        dropped += static_cast<long>(n);
     };
 
     QTimer ticker;
@@ -138,71 +163,49 @@ Outcome windowRun(TTcpSrvForm& form, double rate, double& worstDelayMs, bool sho
     QElapsedTimer sinceTick;
     sinceTick.start();
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        worstDelayMs = std::max(worstDelayMs, sinceTick.nsecsElapsed() / 1e6 - 10.0);
+        outcome.worstDelayMs = std::max(outcome.worstDelayMs, sinceTick.nsecsElapsed() / 1e6 - 10.0);
         sinceTick.restart();
     });
     ticker.start(10);
 
-    Outcome outcome;
-    bool senderDone = false;
+    std::atomic<bool> senderDone{false};
+    QElapsedTimer sinceSent;
     std::thread sender([&] {
-        outcome.sentRate = sendFlood(form.NMUDP->BoundPort(), rate);
-        QMetaObject::invokeMethod(&form, [&] { senderDone = true; }, Qt::QueuedConnection);
+        sendFlood(port, count, rate, size);
+        senderDone = true;
     });
+    bool sentSeen = false;
     QElapsedTimer quiet;
     quiet.start();
     int lastSeen = 0;
-    while (reported < kDatagrams && !(senderDone && quiet.elapsed() > 300)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (reported + dropped < count && !(sentSeen && quiet.elapsed() > 500)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!sentSeen && senderDone) {
+            sentSeen = true;
+            sinceSent.start();
+        }
         if (reported != lastSeen) {
             lastSeen = reported;
             quiet.restart();
         }
     }
+    form.mUDP->flush();
+    outcome.behindMs = sentSeen ? static_cast<double>(sinceSent.nsecsElapsed()) / 1e6 : 0;
     sender.join();
-    QCoreApplication::processEvents();
     ticker.stop();
-    form.NMUDP->OnDataReceived = handler;
-    outcome.received = showLines ? std::min(reported, paneLineCount(form.mUDP)) : static_cast<int>(unshown.size());
+    form.NMUDP->OnDataReceived = received;
+    form.NMUDP->OnDataDropped = lost;
+    // Every datagram line and every loss line in the pane, its empty last line left out.
+    outcome.shown = static_cast<int>(form.mUDP->model().lineCount()) - 1 - (dropped > 0 ? 1 : 0);
+    outcome.systemDropped = systemDrops(port);
+    outcome.ownDropped = dropped - outcome.systemDropped;
     return outcome;
 }
 
-// What one datagram line costs mUDP on this machine: the append (into the pane's model) and
-// the flush that brings the widget up to date, per line, in batches as a flood delivers them.
-void printPaneCost(panes::LogPane* pane)
+void printWindow(const char* what, int count, const WindowOutcome& o)
 {
-    const std::string line = udp::datagramLine("127.0.0.1", 40000, std::string(kPayload, 'u'));
-    for (int batch : {1000, 10000}) {
-        pane->clearPane();
-        pane->flush();
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < batch; ++i)
-            pane->appendLine(line);
-        const double append = bench::secondsSince(start);
-        start = std::chrono::steady_clock::now();
-        pane->flush();
-        const double flush = bench::secondsSince(start);
-        std::printf("  mUDP per line, batch of %5d: append %.2f us, flush %.2f us\n", batch, append / batch * 1e6,
-                    flush / batch * 1e6);
-    }
-    pane->clearPane();
-    pane->flush();
-}
-
-template <typename Run>
-double highestCleanRate(const char* name, Run run)
-{
-    double best = 0;
-    for (double rate : kRates) {
-        const Outcome outcome = run(rate);
-        std::printf("  %-7s asked %8.0f/s  sent %8.0f/s  arrived %6d of %d\n", name, rate, outcome.sentRate,
-                    outcome.received, kDatagrams);
-        std::fflush(stdout);
-        if (outcome.received != kDatagrams)
-            break;
-        best = std::min(rate, outcome.sentRate);
-    }
-    return best;
+    std::printf("  %-28s shown %7d of %7d, dropped by the system %5ld, by the window %5ld, worst delay %5.1f ms\n",
+                what, o.shown, count, o.systemDropped, o.ownDropped, o.worstDelayMs);
 }
 
 }  // namespace
@@ -211,29 +214,31 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int sustained = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QApplication application(argc, argv);
     TTcpSrvForm form;
     form.show();
     form.PageControl1->setCurrentIndex(1);  // the "UDP" page, so that mUDP is painted
+    form.txtUDPportC->setText("0");
+    form.txtUDPIP->setText("127.0.0.1");
     QCoreApplication::processEvents();
 
-    std::printf("UDP flood: %d datagrams of %zu bytes on loopback per rate\n", kDatagrams, kPayload);
-    // "--window" skips the bare loop (for profiling the window alone).
-    const bool windowOnly = argc > 1 && std::string(argv[1]) == "--window";
-    const double bare = windowOnly ? 0 : highestCleanRate("bare", bareRun);
-    double worstDelayMs = 0;
-    const double window =
-        highestCleanRate("window", [&](double rate) { return windowRun(form, rate, worstDelayMs, true); });
-    double unshownDelayMs = 0;
-    const double unshown =
-        highestCleanRate("unshown", [&](double rate) { return windowRun(form, rate, unshownDelayMs, false); });
+    std::printf("UDP floods on loopback: %zu-byte datagrams, then %zu-byte ones (40-character lines)\n",
+                kBurstPayload, kKeptPayload);
+    for (double rate : {100e3, 200e3}) {
+        const int bare = bareRun(rate);
+        const WindowOutcome window = windowRun(form, kBurst, rate, kBurstPayload);
+        std::printf("%.0f datagrams at %.0f/s: bare recvfrom loop took %d, ratio window/bare %.3f\n",
+                    static_cast<double>(kBurst), rate, bare, bare > 0 ? static_cast<double>(window.shown) / bare : 0.0);
+        printWindow("window (mUDP)", kBurst, window);
+        std::fflush(stdout);
+    }
 
-    std::printf("highest rate with every datagram: bare recvfrom loop %.0f/s, mUDP %.0f/s, ratio %.2f (aim >= 0.33)\n",
-                bare, window, bare > 0 ? window / bare : 0.0);
-    std::printf("the same endpoint without mUDP (lines formatted into memory): %.0f/s, ratio %.2f to bare\n", unshown,
-                bare > 0 ? unshown / bare : 0.0);
-    printPaneCost(form.mUDP);
-    std::printf("worst event-loop delay while flooded: %.1f ms (aim < 100 ms)\n", worstDelayMs);
-    std::printf("peak memory: %ld MiB\n", bench::statusKiB("VmHWM") / 1024);
+    const WindowOutcome kept = windowRun(form, sustained, 100e3, kKeptPayload);
+    std::printf("%d datagrams at 100000/s, all kept in mUDP:\n", sustained);
+    printWindow("window (mUDP)", sustained, kept);
+    std::printf("  behind the sender at the end: %.0f ms (aim <= 1000), worst delay aim < 50 ms\n", kept.behindMs);
+    std::printf("  resident memory with %zu lines kept: %ld MiB (aim <= 200), peak %ld MiB\n",
+                form.mUDP->model().lineCount() - 1, bench::statusKiB("VmRSS") / 1024, bench::statusKiB("VmHWM") / 1024);
     return 0;
 }
