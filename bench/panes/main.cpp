@@ -1,10 +1,14 @@
 // How fast a log pane takes appends: 1,000,000 one-row entries through the bounded append, then
 // 100,000 entries of two rows, then the same one-row entries through the plain append; each
-// beside formatting the same lines into a std::vector<std::string>, in the same run.
+// beside formatting the same lines into a std::vector<std::string>, in the same run. Then one
+// line without a blank of 128 KiB up to 1 MiB, doubling, appended, followed by the next entry
+// (which trims it) and painted: the time of each and its ratio to the half as long line (about 2
+// when the cost is linear), and the longest the event loop was held.
 #include "common/BenchUtil.h"
 #include "panes/LogPane.h"
 
 #include <QApplication>
+#include <QPixmap>
 
 #include <cstdio>
 #include <string>
@@ -44,6 +48,23 @@ double timeAppends(panes::LogPane& pane, int count, bool twoRows, Append append)
     return bench::secondsSince(start);
 }
 
+// A line of n bytes without a blank into a pane as wide as the server's, the next entry after it,
+// and the pane painted; what that took.
+double longLine(std::size_t n)
+{
+    panes::LogPane pane;
+    pane.resize(535, 152);
+    pane.show();
+    QCoreApplication::processEvents();
+    const std::string line(n, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    pane.appendBounded("Received from 127.0.0.1: '" + line + "'");
+    pane.appendBounded("Client disconnecting: 127.0.0.1   Duration: 00:00:01");
+    pane.flush();
+    (void)pane.grab();
+    return bench::secondsSince(start);
+}
+
 void report(const char* what, int count, double seconds, double baseline)
 {
     std::printf("%-34s %9d appends  %8.3f s  %12.0f appends/s  ratio to vector formatting %.2f\n", what, count,
@@ -80,5 +101,17 @@ int main(int argc, char* argv[])
     report("plain (mUDP), one-row entries", oneRow, timeAppends(plainPane, oneRow, false, plain),
            formatBaseline(oneRow, false));
     std::printf("process memory: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"), bench::statusKiB("VmHWM"));
+
+    std::printf("one line without a blank, appended, trimmed by the next entry and painted:\n");
+    double previous = 0;
+    for (std::size_t n = std::size_t{128} << 10; n <= (std::size_t{1} << 20); n *= 2) {
+        const double seconds = longLine(n);
+        if (previous > 0)
+            std::printf("  %8zu bytes  %8.2f ms  ratio to half as long %.2f (about 2 when linear)\n", n, seconds * 1e3,
+                        seconds / previous);
+        else
+            std::printf("  %8zu bytes  %8.2f ms\n", n, seconds * 1e3);
+        previous = seconds;
+    }
     return 0;
 }
