@@ -14,12 +14,12 @@ namespace {
 // A peer that never stops sending must not keep the window from its other events: data
 // notifications repeat while bytes remain, but after this long control goes back to the event
 // loop, and the socket, still readable, brings them back on its next turn.
-constexpr std::chrono::milliseconds kLongestTurn{25};
+constexpr std::chrono::milliseconds kLongestTurn{8};
 
 // A receive buffer of its own size rather than the system's growing one, so that what one data
 // notification takes (one pane entry) stays within a few MiB however fast the peer sends; large
 // enough that a fast stream is read in few notifications.
-constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+constexpr int kReceiveBuffer = 1024 * 1024;
 constexpr std::size_t kKeptReceiveBuffer = std::size_t{1} << 20;
 
 QSocketNotifier* watch(int fd, QSocketNotifier::Type type, QObject* owner, std::function<void()> onActivated)

@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer\n", mib);
     std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s)\n", bare, mib / bare);
     std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s)\n", window.seconds, mib / window.seconds);
-    std::printf("ratio client/bare: %7.2f\n", window.seconds / bare);
+    std::printf("speed client/bare: %7.2f   (aim: at least 0.5)\n", bare / window.seconds);
     std::printf("worst 10 ms timer lateness while reading: %.1f ms\n", window.worstTimerLateMs);
     std::printf("pane rows at the end: %d\n", window.rows);
     std::printf("memory at the end: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"),
