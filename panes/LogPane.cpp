@@ -2,16 +2,23 @@
 
 #include "panes/ByteGlyphs.h"
 #include "panes/FontAdvances.h"
+#include "panes/PaneLog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,28 +93,158 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent)
     flushTimer_->setSingleShot(true);
     flushTimer_->setInterval(kFlushIntervalMs);
     connect(flushTimer_, &QTimer::timeout, this, [this] { flush(); });
+    askPath_ = [this](const QString& title, const QString& suggested, bool appending) {
+        return askWithDialog(this, title, suggested, appending);
+    };
     fontChanged();
 }
 
 LogPane::~LogPane() = default;
 
+QString LogPane::askWithDialog(QWidget* parent, const QString& title, const QString& suggested, bool appending)
+{
+    // Logs are only ever added to, never replaced, so choosing an existing one needs no warning.
+    return QFileDialog::getSaveFileName(parent, title, suggested, tr("Log files (*.log *.txt);;All files (*)"), nullptr,
+                                        appending ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+}
+
 // ---- appends ----
 
 void LogPane::appendBounded(std::string_view text)
 {
-    if (destroying_)
-        return;
-    refreshMetrics();
-    model_.appendBounded(text);
-    scheduleFlush();
+    appendEntry(PaneEntry{text, false, {}, {}}, true);
 }
 
 void LogPane::appendLine(std::string_view text)
 {
+    appendEntry(PaneEntry{text, false, {}, {}}, false);
+}
+
+void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
+{
     if (destroying_)
         return;
-    model_.appendLine(text);
+    std::string stamp;
+    if (timeStamps_) {
+        const QTime now = clock_();
+        stamp = timeStamp(now.hour(), now.minute(), now.second(), now.msec());
+    }
+    if (log_)
+        log_->write(stamp, entry.text);
+    // The plain view of an entry without a stamp is its text as it stands: no copy.
+    std::string shown;
+    std::string_view text = entry.text;
+    if (hexView_ || !stamp.empty()) {
+        shown = stamp + (hexView_ ? panes::hexView(entry) : std::string(entry.text));
+        text = shown;
+    }
+    if (bounded) {
+        refreshMetrics();
+        model_.appendBounded(text);
+    } else {
+        model_.appendLine(text);
+    }
     scheduleFlush();
+}
+
+void LogPane::setHexView(bool on)
+{
+    if (on == hexView_)
+        return;
+    hexView_ = on;
+    // Columns of hex digits line up only in a fixed-pitch font, of the same size.
+    if (on) {
+        textFont_ = font();
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (textFont_.pixelSize() > 0)
+            fixed.setPixelSize(textFont_.pixelSize());
+        else
+            fixed.setPointSizeF(textFont_.pointSizeF());
+        setFont(fixed);
+    } else {
+        setFont(textFont_);
+    }
+}
+
+QString LogPane::logFile() const
+{
+    return log_ ? log_->path() : QString();
+}
+
+void LogPane::startLog(const QString& path, bool resumed)
+{
+    stopLog();
+    auto log = std::make_unique<PaneLog>(path, [this](const QString& reason) {
+        // Reported once, after the write that failed has returned; the pane goes on without it.
+        QMetaObject::invokeMethod(this, [this, path = log_ ? log_->path() : QString(), reason] {
+            log_.reset();
+            reportFailure(tr("Logging to %1 stopped: %2").arg(path, reason));
+        }, Qt::QueuedConnection);
+    });
+    if (!log->isOpen()) {
+        reportFailure(tr("Cannot log to %1: %2").arg(path, log->errorText()));
+        return;
+    }
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    log->write({}, (resumed ? "=== log resumed " : "=== log started ") + when.toStdString() + " ===");
+    log_ = std::move(log);
+}
+
+void LogPane::stopLog()
+{
+    log_.reset();
+}
+
+QString LogPane::suggestedLogPath() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(logName_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) +
+                                 QStringLiteral(".log"));
+}
+
+bool LogPane::saveTo(const QString& path)
+{
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (std::size_t i = 0; ok && i < model_.lineCount(); ++i) {
+        const std::string_view line = model_.line(i);
+        const bool last = i + 1 == model_.lineCount();
+        ok = file.write(line.data(), static_cast<qint64>(line.size())) == static_cast<qint64>(line.size()) &&
+             (last || file.write("\r\n", 2) == 2);
+    }
+    if (ok)
+        ok = file.commit();
+    if (!ok)
+        reportFailure(tr("Cannot save to %1: %2").arg(path, file.errorString()));
+    return ok;
+}
+
+void LogPane::reportFailure(const QString& text) const
+{
+    if (failureSink_)
+        failureSink_(text);
+}
+
+void LogPane::chooseLogFile()
+{
+    if (log_) {
+        stopLog();
+        return;
+    }
+    const QString path = askPath_ ? askPath_(tr("Log to file"), suggestedLogPath(), true) : QString();
+    if (!path.isEmpty())
+        startLog(path, false);
+}
+
+void LogPane::chooseSaveFile()
+{
+    QString suggested = suggestedLogPath();
+    suggested.replace(QStringLiteral(".log"), QStringLiteral(".txt"));
+    const QString path = askPath_ ? askPath_(tr("Save as"), suggested, false) : QString();
+    if (!path.isEmpty())
+        saveTo(path);
 }
 
 void LogPane::clearPane()
@@ -628,8 +765,8 @@ bool LogPane::handleEditKey(QKeyEvent* e)
 
 void LogPane::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
-        // The keyboard's way to the context menu on this desktop, besides the Menu key.
+    if ((e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) || e->key() == Qt::Key_Menu) {
+        // The keyboard's ways to the context menu on this desktop.
         const QRect caret = caretRect();
         const QPoint at = caret.isNull() ? QPoint(kMargin, kMargin) : caret.bottomLeft();
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
@@ -750,9 +887,28 @@ QMenu* LogPane::createEditMenu(QWidget* parent)
     return menu;
 }
 
+QMenu* LogPane::createPaneMenu(QWidget* parent)
+{
+    QMenu* menu = createEditMenu(parent);
+    menu->addSeparator();
+    QAction* logging = menu->addAction(tr("&Log to file..."), this, [this] { chooseLogFile(); });
+    logging->setCheckable(true);
+    logging->setChecked(log_ != nullptr);
+    menu->addAction(tr("Sa&ve as..."), this, [this] { chooseSaveFile(); });
+    menu->addAction(tr("C&lear"), this, [this] { clearPane(); });
+    menu->addSeparator();
+    QAction* hex = menu->addAction(tr("Show as &hex"), this, [this](bool on) { setHexView(on); });
+    hex->setCheckable(true);
+    hex->setChecked(hexView_);
+    QAction* stamps = menu->addAction(tr("Ti&me stamps"), this, [this](bool on) { setTimeStamps(on); });
+    stamps->setCheckable(true);
+    stamps->setChecked(timeStamps_);
+    return menu;
+}
+
 void LogPane::contextMenuEvent(QContextMenuEvent* e)
 {
-    QMenu* menu = createEditMenu(this);
+    QMenu* menu = createPaneMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
     e->accept();

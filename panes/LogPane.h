@@ -5,13 +5,17 @@
 // Appends reach the screen at most once per frame; the caret and the scrolling follow them.
 // The user can place the caret, select with mouse and keyboard, type, delete, cut, copy and
 // paste; Tab leaves the pane.
+#include "panes/EntryView.h"
 #include "panes/PaneLayout.h"
 #include "panes/PaneModel.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QTime>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +23,8 @@ class QMenu;
 class QTimer;
 
 namespace panes {
+
+class PaneLog;
 
 class LogPane : public QAbstractScrollArea {
 public:
@@ -29,6 +35,35 @@ public:
     void appendBounded(std::string_view text);
     // The plain line append: the text on a new line at the end, caret after it, scrolled into view.
     void appendLine(std::string_view text);
+    // Either append of an entry that may carry a peer's bytes (shown as such in the hex view).
+    void appendEntry(const PaneEntry& entry, bool bounded);
+
+    // What the user chose in the pane's menu, also set by the owner from the settings.
+    bool hexView() const { return hexView_; }
+    void setHexView(bool on);
+    bool timeStamps() const { return timeStamps_; }
+    void setTimeStamps(bool on) { timeStamps_ = on; }
+    // The file every entry is also written to; empty when none. Starting one that cannot be
+    // opened reports the failure and leaves the pane without a log.
+    QString logFile() const;
+    void startLog(const QString& path, bool resumed);
+    void stopLog();
+    // Writes what the pane shows, as bytes, lines ended by CR LF; false (failure reported) when
+    // the file cannot be written.
+    bool saveTo(const QString& path);
+
+    // The pane's short name in file names: "server" gives "server-2026-12-16.log".
+    void setLogName(const QString& name) { logName_ = name; }
+    // Where failures of the pane's files are reported (the error box, in the window).
+    void setFailureSink(std::function<void(const QString&)> sink) { failureSink_ = std::move(sink); }
+    // The local time of day, for time stamps.
+    void setClock(std::function<QTime()> clock) { clock_ = std::move(clock); }
+    // Asks the user for a file, starting at a suggested path; empty when the user cancels. A file
+    // to append to needs no warning that it exists.
+    using AskPath = std::function<QString(const QString& title, const QString& suggested, bool appending)>;
+    void setAskPath(AskPath ask) { askPath_ = std::move(ask); }
+    // The suggested name of a new log, in the user's documents folder.
+    QString suggestedLogPath() const;
     // Empties the pane.
     void clearPane();
 
@@ -59,6 +94,8 @@ public:
 
     // The standard editing menu; the caller owns it.
     QMenu* createEditMenu(QWidget* parent);
+    // The editing menu and the pane's own entries: log, save, clear, hex view, time stamps.
+    QMenu* createPaneMenu(QWidget* parent);
 
     // Where the caret is, among other things an input method asks: public, as in every widget.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -116,6 +153,10 @@ private:
     bool handleEditKey(QKeyEvent* e);
     void restartBlink();
     void paintRow(QPainter& painter, PaneRow row, QPoint origin, PanePosition from, PanePosition to) const;
+    void reportFailure(const QString& text) const;
+    static QString askWithDialog(QWidget* parent, const QString& title, const QString& suggested, bool appending);
+    void chooseLogFile();
+    void chooseSaveFile();
 
     MetricsRowMeasure measure_;
     PaneModel model_{measure_};
@@ -136,6 +177,14 @@ private:
     int updateDepth_ = 0;
     bool appendsPending_ = false;
     bool destroying_ = false;
+    bool hexView_ = false;
+    bool timeStamps_ = false;
+    QFont textFont_;  // the pane's font while the hex view shows a fixed-pitch one
+    std::unique_ptr<PaneLog> log_;
+    QString logName_ = QStringLiteral("pane");
+    std::function<void(const QString&)> failureSink_;
+    std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
+    AskPath askPath_;
 };
 
 }  // namespace panes

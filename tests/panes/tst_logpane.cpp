@@ -6,6 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QTemporaryDir>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
@@ -247,21 +252,136 @@ private slots:
         QCOMPARE(pane->selectedText(), QString("world"));
     }
 
-    void shiftF10OpensTheEditMenu()
+    void keyboardOpensThePaneMenu_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+
+    void keyboardOpensThePaneMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         auto pane = makePane(449, 81);
         showFocused(*pane);
         pane->appendLine("text");
         pane->flush();
-        QTest::keyClick(pane.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(pane.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = pane->findChild<QMenu*>()) != nullptr && menu->isVisible());
         QStringList entries;
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 entries << action->text().remove('&');
-        QCOMPARE(entries, (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All"}));
+        QCOMPARE(entries, (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All", "Log to file...", "Save as...",
+                                       "Clear", "Show as hex", "Time stamps"}));
         menu->close();
+    }
+
+    void logKeepsEveryEntryWholeAfterTheScreenLetItGo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("server.log");
+        auto pane = makePane(449, 81);
+        pane->setClock([] { return QTime(14, 3, 5, 42); });
+        pane->startLog(path, false);
+        QCOMPARE(pane->logFile(), path);
+        pane->appendBounded("before stamps");
+        pane->setTimeStamps(true);
+        for (int i = 0; i < 300; ++i)
+            pane->appendBounded("entry " + std::to_string(i));
+        pane->appendBounded(std::string("nul\0kept\r\nand CR LF inside", 26));
+        QVERIFY(pane->rowCount() <= 201);  // the screen kept only the newest
+        pane->stopLog();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("=== log started "));
+        QByteArray expected = "before stamps\r\n";
+        for (int i = 0; i < 300; ++i)
+            expected += "14:03:05.042 entry " + QByteArray::number(i) + "\r\n";
+        expected += QByteArray("14:03:05.042 nul\0kept\r\nand CR LF inside\r\n", 41);
+        QCOMPARE(bytes.mid(bytes.indexOf("\r\n") + 2), expected);
+        QVERIFY(pane->logFile().isEmpty());
+    }
+
+    void failingLogStopsOnceAndThePaneGoesOn()
+    {
+        // The system's full device takes the file open but refuses every write.
+        QVERIFY(QFile::exists("/dev/full"));
+        auto pane = makePane(449, 81);
+        QStringList failures;
+        pane->setFailureSink([&failures](const QString& text) { failures << text; });
+        pane->startLog("/dev/full", false);
+        for (int i = 0; i < 5; ++i)
+            pane->appendBounded(std::string(300000, 'x'));  // past what is kept before a write
+        QTRY_COMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].startsWith("Logging to /dev/full stopped: "), qPrintable(failures[0]));
+        QTRY_VERIFY(pane->logFile().isEmpty());
+        pane->appendBounded("still shown");
+        QVERIFY(pane->text().endsWith("still shown\n"));
+        QCOMPARE(failures.size(), 1);
+    }
+
+    void aLogThatCannotBeOpenedSaysSo()
+    {
+        auto pane = makePane(449, 81);
+        QStringList failures;
+        pane->setFailureSink([&failures](const QString& text) { failures << text; });
+        pane->startLog("/nonexistent-folder/x.log", false);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].startsWith("Cannot log to /nonexistent-folder/x.log: "), qPrintable(failures[0]));
+        QVERIFY(pane->logFile().isEmpty());
+    }
+
+    void menuChoosesTheLogFileAndSavesAndClears()
+    {
+        QTemporaryDir dir;
+        auto pane = makePane(449, 81);
+        pane->setLogName("client1");
+        QStringList suggested;
+        QString answer = dir.filePath("chosen.log");
+        pane->setAskPath([&](const QString&, const QString& proposal, bool) {
+            suggested << QFileInfo(proposal).fileName();
+            return answer;
+        });
+        auto choose = [&](const QString& entry) {
+            std::unique_ptr<QMenu> menu(pane->createPaneMenu(nullptr));
+            for (QAction* action : menu->actions())
+                if (action->text().remove('&') == entry)
+                    action->trigger();
+        };
+        choose("Log to file...");
+        QCOMPARE(pane->logFile(), answer);
+        QCOMPARE(suggested.last(), "client1-" + QDate::currentDate().toString(Qt::ISODate) + ".log");
+        pane->appendBounded("one");
+        pane->appendBounded(std::string("t\x01o"));
+        choose("Log to file...");  // chosen again: stops
+        QVERIFY(pane->logFile().isEmpty());
+        answer = dir.filePath("saved.txt");
+        choose("Save as...");
+        QFile saved(answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("one\r\nt\x01o\r\n"));
+        choose("Clear");
+        QCOMPARE(pane->text(), QString());
+        QCOMPARE(pane->rowCount(), 0);
+    }
+
+    void hexViewShowsThePeersBytes()
+    {
+        auto pane = makePane(535, 152);
+        pane->appendEntry({"Received from 127.0.0.1: 'Hi'", true, "Received from 127.0.0.1", "Hi"}, true);
+        pane->setHexView(true);
+        QVERIFY(pane->font().fixedPitch() || QFontInfo(pane->font()).fixedPitch());
+        pane->appendEntry({"Received from 127.0.0.1: 'Hi'", true, "Received from 127.0.0.1", "Hi"}, true);
+        pane->appendBounded("Client connecting: 127.0.0.1");
+        QCOMPARE(pane->text(), QString("Received from 127.0.0.1: 'Hi'\n"
+                                       "Received from 127.0.0.1, 2 bytes\n"
+                                       "48 69                                             Hi\n"
+                                       "Client connecting: 127.0.0.1\n"));
     }
 
     void megabyteLineWithoutBlankIsShown()
