@@ -118,12 +118,17 @@ void TTcpSrvForm::wireHandlers()
 
 void TTcpSrvForm::AppendPaneLine(std::string_view text, panes::LogPane* pane)
 {
+    AppendPaneLine(panes::PaneEntry{text, false, {}, {}}, pane);
+}
+
+void TTcpSrvForm::AppendPaneLine(const panes::PaneEntry& entry, panes::LogPane* pane)
+{
     pane->beginUpdate();
     struct EndUpdate {
         panes::LogPane* pane;
         ~EndUpdate() { pane->endUpdate(); }
     } endUpdate{pane};
-    pane->appendBounded(text);
+    pane->appendEntry(entry, true);
 }
 
 void TTcpSrvForm::FormCreate()

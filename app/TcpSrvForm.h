@@ -27,6 +27,7 @@ class TWSocketServer;
 class Exception;
 namespace panes {
 class LogPane;
+struct PaneEntry;
 }
 
 class TTcpSrvForm : public QWidget {
@@ -86,8 +87,10 @@ public:
     // session of hours can be checked without lasting hours.
     std::function<std::chrono::system_clock::time_point()> Clock = [] { return std::chrono::system_clock::now(); };
 
-    // The bounded append of every pane but mUDP.
+    // The bounded append of every pane but mUDP; the second form for an entry that carries a
+    // peer's bytes, which a pane's hex view shows as such.
     void AppendPaneLine(std::string_view text, panes::LogPane* pane);
+    void AppendPaneLine(const panes::PaneEntry& entry, panes::LogPane* pane);
 
     // Lifecycle (app/TcpSrvForm.cpp).
     void FormCreate();

@@ -2,6 +2,7 @@
 
 #include "app/TcpSrvForm.h"
 #include "net/TWSocket.h"
+#include "panes/EntryView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -53,7 +54,8 @@ void ClientPanel::sessionConnected(std::uint16_t error)
 
 void ClientPanel::dataAvailable()
 {
-    log(controls_.socket->ReceiveView());
+    const std::string_view received = controls_.socket->ReceiveView();
+    form_.AppendPaneLine(panes::PaneEntry{received, true, {}, received}, controls_.pane);
 }
 
 void ClientPanel::sessionClosed()

@@ -4,6 +4,7 @@
 
 #include "app/Exceptions.h"
 #include "net/TWSocketServer.h"
+#include "panes/EntryView.h"
 #include "server/DateTimeText.h"
 #include "server/LocalDateTime.h"
 #include "server/SessionCommand.h"
@@ -71,7 +72,9 @@ void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
 {
     auto& session = static_cast<TTcpSrvClient&>(sender);
     session.LastLine = server::stripLineEnd(session.ReceiveStr());
-    AppendPaneLine(server::receivedLogLine(session.PeerAddr(), session.LastLine), DisplayMemo);
+    const std::string logged = server::receivedLogLine(session.PeerAddr(), session.LastLine);
+    const std::string from = "Received from " + session.PeerAddr();
+    AppendPaneLine(panes::PaneEntry{logged, true, from, session.LastLine}, DisplayMemo);
     ExecuteSessionCommand(session);
 }
 

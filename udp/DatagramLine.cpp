@@ -4,16 +4,21 @@
 
 namespace udp {
 
-std::string datagramLine(std::string_view fromIp, int port, std::string_view data)
+std::string datagramSender(std::string_view fromIp, int port)
 {
     char portText[12];
     const auto converted = std::to_chars(std::begin(portText), std::end(portText), port);
-    const std::string_view portPart(portText, static_cast<std::size_t>(converted.ptr - portText));
-
     static constexpr std::string_view kPortLabel = ", Port ";
-    std::string line;
-    line.reserve(fromIp.size() + kPortLabel.size() + portPart.size() + data.size() + 2);
-    line.append(fromIp).append(kPortLabel).append(portPart);
+    std::string sender;
+    sender.reserve(fromIp.size() + kPortLabel.size() + 12);
+    sender.append(fromIp).append(kPortLabel).append(portText, static_cast<std::size_t>(converted.ptr - portText));
+    return sender;
+}
+
+std::string datagramLine(std::string_view fromIp, int port, std::string_view data)
+{
+    std::string line = datagramSender(fromIp, port);
+    line.reserve(line.size() + data.size() + 2);
     line += '[';
     line.append(data);
     line += ']';

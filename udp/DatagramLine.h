@@ -10,6 +10,9 @@ namespace udp {
 // included), "]".
 std::string datagramLine(std::string_view fromIp, int port, std::string_view data);
 
+// The line's start that names the sender: FromIP, ", Port ", the port in decimal.
+std::string datagramSender(std::string_view fromIp, int port);
+
 // The line that says datagrams were lost because they came faster than they could be taken in:
 // "1 datagram dropped (receive queue full)", "12 datagrams dropped (receive queue full)".
 std::string droppedDatagramsLine(std::uint64_t count);

@@ -46,7 +46,9 @@ void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& From
     sender.ReadBuffer(buffer.data(), length);
     // Cheap when already set; set here because no line may arrive before it.
     mUDP->setCapacity(kUdpPaneLines, kUdpPaneBytes);
-    mUDP->appendLine(udp::datagramLine(FromIP, Port, std::string_view(buffer.data(), static_cast<std::size_t>(length))));
+    const std::string_view data(buffer.data(), static_cast<std::size_t>(length));
+    mUDP->appendEntry(
+        panes::PaneEntry{udp::datagramLine(FromIP, Port, data), true, udp::datagramSender(FromIP, Port), data}, false);
 }
 
 void TTcpSrvForm::NMUDPDataDropped(TNMUDP&, std::uint64_t count)
