@@ -365,20 +365,20 @@ PanePosition LogPane::toPosition(Mark mark) const
     if (mark.line < first)
         return {0, 0};
     const std::size_t index = std::min<std::uint64_t>(mark.line - first, model_.lineCount() - 1);
-    return {index, std::min(mark.column, model_.line(index).size())};
+    std::size_t column = mark.column;
+    if (index == 0)
+        column = column > model_.frontCut() ? column - model_.frontCut() : 0;
+    return {index, std::min(column, model_.line(index).size())};
 }
 
 LogPane::Mark LogPane::toMark(PanePosition position) const
 {
-    return {model_.firstLineNumber() + position.line, position.column};
+    return {model_.firstLineNumber() + position.line, position.column + (position.line == 0 ? model_.frontCut() : 0)};
 }
 
 PaneRow LogPane::topRow() const
 {
-    const PanePosition at = toPosition(top_);
-    if (top_.line < model_.firstLineNumber())
-        return {0, 0};
-    return {at.line, std::min(static_cast<int>(top_.column), layout_.rowsOf(at.line) - 1)};
+    return layout_.rowOf(toPosition(top_));
 }
 
 void LogPane::setTopRow(PaneRow row)
@@ -389,7 +389,7 @@ void LogPane::setTopRow(PaneRow row)
     layout_.move(lowest, -(visibleRows() - 1));
     if (before(lowest, row))
         row = lowest;
-    top_ = Mark{model_.firstLineNumber() + row.line, static_cast<std::size_t>(row.row)};
+    top_ = toMark({row.line, layout_.span(row).first});
 }
 
 int LogPane::rowHeight() const

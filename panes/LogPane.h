@@ -171,7 +171,7 @@ private:
     bool caretShown_ = true;
     Mark caret_;
     Mark anchor_;
-    Mark top_;          // the first row on screen: line and row within it (column holds the row)
+    Mark top_;          // the first row on screen, by where it starts
     std::int32_t goalX_ = -1;  // x kept while the caret moves up and down
     bool selecting_ = false;   // a mouse drag is selecting
     int updateDepth_ = 0;

@@ -108,7 +108,7 @@ void PaneModel::keepNewestRows(int keep)
             const int cutRows = rows - (keep - kept);
             dropFront(i);
             if (cutRows > 0) {
-                lines_.cutFrontOfFirst(measure_.rowStart(lines_.line(0), cutRows));
+                cutFront(measure_.rowStart(lines_.line(0), cutRows));
                 lines_.setRows(0, rows - cutRows);
             }
             break;
@@ -131,7 +131,7 @@ void PaneModel::deleteFrontRows(int rows)
         const int firstRows = rowsOfLine(0);
         if (firstRows > rows) {
             // A wrapped line loses its first rows only; the rest of it moves to the top.
-            lines_.cutFrontOfFirst(measure_.rowStart(first, rows));
+            cutFront(measure_.rowStart(first, rows));
             lines_.setRows(0, firstRows - rows);
             knownRows_ -= rows;
             return;
@@ -142,14 +142,23 @@ void PaneModel::deleteFrontRows(int rows)
         } else {
             // The last line has no line break to go with it: its characters go, the line stays.
             forgetRows(0);
+            frontCut_ += first.size();
             lines_.set(0, {});
         }
     }
 }
 
+void PaneModel::cutFront(std::size_t bytes)
+{
+    lines_.cutFrontOfFirst(bytes);
+    frontCut_ += bytes;
+}
+
 void PaneModel::dropFront(std::size_t count)
 {
     count = std::min(count, lines_.size() - 1);
+    if (count > 0)
+        frontCut_ = 0;
     knownRows_ -= lines_.popFront(count);
     firstLineNumber_ += count;
     firstUnknown_ = firstUnknown_ > count ? firstUnknown_ - count : 0;
@@ -183,6 +192,7 @@ void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
 
 void PaneModel::clear()
 {
+    frontCut_ = 0;
     firstLineNumber_ += lines_.size();
     lines_.clear();
     knownRows_ = 0;
@@ -222,6 +232,8 @@ PanePosition PaneModel::replace(PanePosition from, PanePosition to, std::vector<
 
     for (std::size_t i = from.line; i <= to.line; ++i)
         forgetRows(i);
+    if (from.line == 0)
+        frontCut_ = 0;
     const std::size_t removed = to.line - from.line + 1;
     if (replacement.size() > removed)
         lines_.insertEmpty(from.line + removed, replacement.size() - removed);

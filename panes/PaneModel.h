@@ -50,6 +50,9 @@ public:
     // Lines that have left the front since the pane was made: line i is the pane's
     // (firstLineNumber() + i)-th line ever, which stays true while lines come and go.
     std::uint64_t firstLineNumber() const { return firstLineNumber_; }
+    // Bytes the bound has cut from the front of the first line since it became the first (a
+    // wrapped line loses its first rows): a place in it that was at column c is now at c - frontCut().
+    std::size_t frontCut() const { return frontCut_; }
     // The whole text as shown, lines joined by '\n'.
     std::u16string text() const;
 
@@ -66,6 +69,7 @@ private:
     void keepNewestRows(int rows);
     void deleteFrontRows(int rows);
     void dropFront(std::size_t count);
+    void cutFront(std::size_t bytes);
     void forgetRows(std::size_t index);
     void enforceCapacity();
     bool lastLineEmpty() const { return lines_.line(lines_.size() - 1).empty(); }
@@ -76,6 +80,7 @@ private:
     mutable std::size_t firstUnknown_ = 0;
     mutable std::int64_t knownRows_ = 0;  // rows of every measured line
     std::uint64_t firstLineNumber_ = 0;
+    std::size_t frontCut_ = 0;
     std::size_t lineCap_ = 0;
     std::size_t byteCap_ = 0;
 };

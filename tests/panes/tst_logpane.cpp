@@ -384,6 +384,18 @@ private slots:
                                        "Client connecting: 127.0.0.1\n"));
     }
 
+    void viewStaysOnTheNewestRowsWhenTheBoundCutsAWrappedLine()
+    {
+        auto pane = makePane(449, 81);
+        pane->appendBounded(std::string(60000, 'x'));  // hundreds of rows
+        pane->flush();
+        const QRect bottom = caretRect(*pane);
+        QVERIFY(bottom.y() > 2 * bottom.height());  // the caret sits on the screen's last row
+        pane->appendBounded("next");  // the bound cuts the front of the long line
+        pane->flush();
+        QCOMPARE(caretRect(*pane).y(), bottom.y());
+    }
+
     void megabyteLineWithoutBlankIsShown()
     {
         // The text layout of the toolkit takes minutes for this; ours is linear in it.
