@@ -4,6 +4,7 @@
 #include "net/SysPoll.h"
 #include "net/SysSocket.h"
 
+#include <chrono>
 #include <memory>
 #include <system_error>
 
@@ -12,6 +13,7 @@ namespace {
 // Datagrams taken per system call, and room for the largest IPv4 datagram in each.
 constexpr int kPerRead = 64;
 constexpr std::size_t kSlotBytes = 65536;
+constexpr std::chrono::microseconds kWakeInterval{1000};
 }  // namespace
 
 DatagramReader::DatagramReader(int fd, DatagramQueue& queue, int wakeupSignal)
@@ -48,25 +50,46 @@ void DatagramReader::run()
         slots[i].capacity = kSlotBytes;
     }
     std::uint32_t systemDrops = 0;
-    while (waitReadableUnlessStopped(fd_, stop_)) {
-        for (;;) {
-            int error = 0;
-            const int n = receiveDatagrams(fd_, slots, kPerRead, error);
-            // A failed read (an earlier send the far end refused, for one) carries no datagram.
-            if (n <= 0)
-                break;
-            DatagramQueue::Batch batch;
-            for (int i = 0; i < n; ++i) {
-                if (slots[i].systemDropsKnown && slots[i].systemDrops != systemDrops) {
-                    batch.addDropped(static_cast<std::uint32_t>(slots[i].systemDrops - systemDrops));
-                    systemDrops = slots[i].systemDrops;
+    // The event loop is woken at most once a millisecond: each wake-up costs its thread more
+    // than a thousand datagrams do, and this thread needs the processor when datagrams pour in.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastWake{};
+    bool wakeOwed = false;
+    for (;;) {
+        int timeoutMs = -1;
+        if (wakeOwed) {
+            const auto left = kWakeInterval - (Clock::now() - lastWake);
+            timeoutMs = left <= Clock::duration::zero()
+                            ? 0
+                            : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        }
+        const WaitOutcome outcome = timeoutMs == 0 ? WaitOutcome::TimedOut : waitReadableUnlessStopped(fd_, stop_, timeoutMs);
+        if (outcome == WaitOutcome::Stopped)
+            return;
+        if (outcome == WaitOutcome::Readable) {
+            for (;;) {
+                int error = 0;
+                const int n = receiveDatagrams(fd_, slots, kPerRead, error);
+                // A failed read (an earlier send the far end refused, for one) carries no datagram.
+                if (n <= 0)
+                    break;
+                DatagramQueue::Batch batch;
+                for (int i = 0; i < n; ++i) {
+                    if (slots[i].systemDropsKnown && slots[i].systemDrops != systemDrops) {
+                        batch.addDropped(static_cast<std::uint32_t>(slots[i].systemDrops - systemDrops));
+                        systemDrops = slots[i].systemDrops;
+                    }
+                    batch.add({slots[i].buffer, slots[i].size}, slots[i].from.address, slots[i].from.port);
                 }
-                batch.add({slots[i].buffer, slots[i].size}, slots[i].from.address, slots[i].from.port);
+                wakeOwed = queue_.push(std::move(batch)) || wakeOwed;
+                if (n < kPerRead)
+                    break;
             }
-            if (queue_.push(std::move(batch)))
-                raiseWakeup(wakeup_);
-            if (n < kPerRead)
-                break;
+        }
+        if (wakeOwed && Clock::now() - lastWake >= kWakeInterval) {
+            raiseWakeup(wakeup_);
+            lastWake = Clock::now();
+            wakeOwed = false;
         }
     }
 }

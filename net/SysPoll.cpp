@@ -72,14 +72,19 @@ void closeWakeup(int fd)
     ::close(fd);
 }
 
-bool waitReadableUnlessStopped(int fd, int stopSignal)
+WaitOutcome waitReadableUnlessStopped(int fd, int stopSignal, int timeoutMs)
 {
     pollfd watched[2] = {{fd, POLLIN, 0}, {stopSignal, POLLIN, 0}};
     int n;
     do {
-        n = ::poll(watched, 2, -1);
+        n = ::poll(watched, 2, timeoutMs);
     } while (n < 0 && errno == EINTR);
-    return n > 0 && (watched[1].revents & POLLIN) == 0 && (watched[0].revents & (POLLIN | POLLERR)) != 0;
+    if (n == 0)
+        return WaitOutcome::TimedOut;
+    // A poll set that cannot be waited on (nothing else is possible here) ends the wait for good.
+    if (n < 0 || (watched[1].revents & POLLIN) != 0)
+        return WaitOutcome::Stopped;
+    return WaitOutcome::Readable;
 }
 
 }  // namespace net

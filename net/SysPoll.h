@@ -33,8 +33,8 @@ void raiseWakeup(int fd);
 void takeWakeup(int fd);
 void closeWakeup(int fd);
 
-// Waits, without a time limit, until fd is readable or the stop signal is raised; true when fd
-// is readable (and the stop signal is not).
-bool waitReadableUnlessStopped(int fd, int stopSignal);
+// Waits until fd is readable, the stop signal is raised or timeoutMs have passed (-1: no limit).
+enum class WaitOutcome { Readable, Stopped, TimedOut };
+WaitOutcome waitReadableUnlessStopped(int fd, int stopSignal, int timeoutMs);
 
 }  // namespace net

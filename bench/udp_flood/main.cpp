@@ -179,7 +179,8 @@ WindowOutcome windowRun(TTcpSrvForm& form, int count, double rate, std::size_t s
     quiet.start();
     int lastSeen = 0;
     while (reported + dropped < count && !(sentSeen && quiet.elapsed() > 500)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Waits as the program's own event loop does, rather than spinning beside the reader thread.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!sentSeen && senderDone) {
             sentSeen = true;
             sinceSent.start();
