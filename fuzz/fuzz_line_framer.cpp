@@ -3,7 +3,7 @@
 // reordered, whatever the split); no line lacks its CR LF; the partial line never passes the
 // bound; a split never changes the lines of a stream without editing bytes.
 #include "FuzzCheck.h"
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ struct Outcome {
 
 Outcome frame(const std::string& stream, const std::vector<std::size_t>& cuts, bool edit)
 {
-    server::LineFramer framer(kLimit);
+    net::LineFramer framer(kLimit);
     framer.setLineEdit(edit);
     Outcome out;
     std::size_t at = 0;

@@ -7,7 +7,7 @@
 #include "net/WriteBatch.h"
 #include "net/SocketWatch.h"
 #include "net/SysSocket.h"
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 
 #include <QObject>
 
@@ -82,7 +82,7 @@ private:
     std::string peerAddr_;
     std::string peerPort_;
     std::unique_ptr<net::SocketWatch> watch_;
-    server::LineFramer framer_;
+    net::LineFramer framer_;
     std::string currentLine_;
     std::string rawArrival_;  // with line mode off: what the last arrival read
     net::SendQueue sendQueue_;

@@ -6,7 +6,7 @@
 //       read 1 MiB at a time as a session reads.
 //   bench_framing [MiB]      (default 64; (b) and (c) also run at twice that)
 #include "common/BenchUtil.h"
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +56,7 @@ double frame(const std::string& bytes, std::size_t arrival, std::size_t limit, s
     if (readPerNotification == 0)
         readPerNotification = arrival;
     return best([&] {
-        server::LineFramer framer(limit);
+        net::LineFramer framer(limit);
         framer.setLineEdit(true);
         std::string line;
         std::size_t lines = 0, total = 0;
@@ -125,7 +125,7 @@ int main(int argc, char* argv[])
     const std::size_t unbounded = 4 * size;
 
     const std::string lines = eightyByteLines(size);
-    const double aFraming = frame(lines, 64 * 1024, server::LineFramer::kDefaultLimit);
+    const double aFraming = frame(lines, 64 * 1024, net::LineFramer::kDefaultLimit);
     const double aScan = memchrScan(lines);
     report("(a) 80-byte lines, 64 KiB arrivals", aFraming, aScan);
 
@@ -137,10 +137,10 @@ int main(int argc, char* argv[])
     report("(b) twice the bytes", bFraming2, memchrScan(flat2));
 
     const std::string takenBack = lineEndTakenBack(size);
-    const double cFraming = frame(takenBack, 64 * 1024, server::LineFramer::kDefaultLimit, kMiB);
+    const double cFraming = frame(takenBack, 64 * 1024, net::LineFramer::kDefaultLimit, kMiB);
     report("(c) line end taken back, 1 MiB per read", cFraming, memchrScan(takenBack));
     const std::string takenBack2 = lineEndTakenBack(2 * size);
-    const double cFraming2 = frame(takenBack2, 64 * 1024, server::LineFramer::kDefaultLimit, kMiB);
+    const double cFraming2 = frame(takenBack2, 64 * 1024, net::LineFramer::kDefaultLimit, kMiB);
     report("(c) twice the bytes", cFraming2, memchrScan(takenBack2));
 
     std::printf("\n%zu MiB; targets: (a) ratio within 4; doubling the bytes about doubles the time\n", mib);

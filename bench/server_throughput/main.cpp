@@ -9,7 +9,7 @@
 #include "common/DriverProcess.h"
 #include "common/EventLoopDuring.h"
 #include "net/TWSocketServer.h"
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 #include "server/SessionCommand.h"
 
 #include <QApplication>
@@ -159,7 +159,7 @@ double runProgramServer(double seconds, int depth)
 // ---- the bare server: epoll, the same framing and replies, no window, no log ----
 
 struct BareSession {
-    server::LineFramer framer;
+    net::LineFramer framer;
 };
 
 void serveBare(int listener, const std::atomic<bool>& stop)

@@ -3,7 +3,7 @@
 // this side closes a session with what the peer then finds, and the stop that meets a
 // half-typed command.
 #include "ServerFixture.h"
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 
 #include <QTest>
 
@@ -145,7 +145,7 @@ private slots:
         // Exactly one byte past the bound, so nothing is left unread when the session closes:
         // Linux would reset a connection closed with unread bytes whatever its linger setting.
         QTest::newRow("line without end past the bound")
-            << QByteArray(static_cast<qsizetype>(server::LineFramer::kDefaultLimit + 1), 'x') << false << QByteArray()
+            << QByteArray(static_cast<qsizetype>(net::LineFramer::kDefaultLimit + 1), 'x') << false << QByteArray()
             << QStringList{"Client exception occured: ESocketException: Line too long: more than 1048576 bytes "
                            "without CR LF; session aborted",
                            disconnected()}

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace server {
+namespace net {
 
 class LineFramer {
 public:
@@ -61,4 +61,4 @@ private:
     bool lineEdit_ = false;
 };
 
-}  // namespace server
+}  // namespace net

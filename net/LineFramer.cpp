@@ -1,9 +1,9 @@
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace server {
+namespace net {
 namespace {
 constexpr char kBackspace = 8;
 constexpr char kTab = 9;
@@ -165,4 +165,4 @@ void LineFramer::dropDelivered()
     start_ = 0;
 }
 
-}  // namespace server
+}  // namespace net

@@ -1,7 +1,7 @@
 // Line framing with the editing a terminal user relies on: the cases a board or a person
 // produces, the bound on what a session holds, and that cutting a stream differently into
 // arrivals never changes the lines.
-#include "server/LineFramer.h"
+#include "net/LineFramer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using server::LineFramer;
+using net::LineFramer;
 
 namespace {
 
