@@ -1,8 +1,7 @@
 #pragma once
 // Where a TCP client connects to, from the texts of its Port and Addr settings. Name lookups
 // are handed in, so the rule itself is pure and a caller can see which lookups it made.
-#include "net/Resolve.h"
-#include "net/SysSocket.h"
+#include "net/Endpoint.h"
 
 #include <functional>
 #include <optional>
@@ -10,11 +9,6 @@
 #include <string_view>
 
 namespace net {
-
-struct NameLookups {
-    std::function<PortLookup(const std::string& service)> tcpService;
-    std::function<HostLookup(const std::string& host)> hostIpv4;
-};
 
 // The endpoint for trimmed port and address texts, or nothing when either is missing or cannot
 // be resolved. The port is settled first, so a port that fails spares the host lookup.

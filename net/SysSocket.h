@@ -3,17 +3,13 @@
 // already translated into our socket error code (net/SocketError.h), so callers never read
 // errno. Keeping every socket system call in this file means a port to another socket API
 // touches this file and its .cpp only.
+#include "net/Endpoint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
 
 namespace net {
-
-// An IPv4 address in host byte order and a port.
-struct Ipv4Endpoint {
-    std::uint32_t address = 0;
-    std::uint16_t port = 0;
-};
 
 // Result of a call that gives a count or a descriptor: value valid when error == 0.
 struct SysResult {

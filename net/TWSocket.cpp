@@ -2,6 +2,7 @@
 
 #include "app/Guarded.h"
 #include "net/PortText.h"
+#include "net/Resolve.h"
 #include "net/SocketError.h"
 #include "net/SysSocket.h"
 

@@ -3,6 +3,7 @@
 #include "app/CatchFailures.h"
 #include "net/PortText.h"
 #include "net/Resolve.h"
+#include "net/ServerEndpoint.h"
 #include "net/SocketError.h"
 #include "net/SysSocket.h"
 
@@ -14,23 +15,6 @@ constexpr int kListenQueue = 5;
 // Out of descriptors, a pending connection cannot be taken and keeps the socket readable;
 // accepting pauses this long instead of spinning.
 constexpr int kAcceptPauseMs = 100;
-
-std::string formatMessage(const char* format, const std::string& text, int code)
-{
-    std::string out;
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            out += text;
-            ++p;
-        } else if (p[0] == '%' && p[1] == 'd') {
-            out += std::to_string(code);
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 TWSocketServer::TWSocketServer(QObject* parent) : QObject(parent) {}
@@ -63,47 +47,16 @@ void TWSocketServer::SetProto(std::string_view value) { setSetting(proto_, value
 void TWSocketServer::SetPort(std::string_view value) { setSetting(port_, value, "Port"); }
 void TWSocketServer::SetAddr(std::string_view value) { setSetting(addr_, value, "Addr"); }
 
-std::uint16_t TWSocketServer::resolvePort() const
-{
-    const net::TcpPortText text = net::classifyTcpPort(port_);
-    switch (text.kind) {
-    case net::TcpPortText::Kind::Empty:
-        throw ESocketException(net::socketErrorMessage(net::kInvalidArgument, "listen: port not assigned"));
-    case net::TcpPortText::Kind::TooLong:
-        throw ESocketException("listen: WSocketResolvePort: Invalid Port.");
-    case net::TcpPortText::Kind::Number:
-        return text.port;
-    case net::TcpPortText::Kind::ServiceName:
-        break;
-    }
-    const net::PortLookup found = net::lookupTcpService(port_);
-    if (found.error != 0)
-        throw ESocketException(
-            "listen: " + formatMessage("WSocketResolvePort: Cannot convert port '%s', Error #%d", port_, found.error));
-    return found.port;
-}
-
-std::uint32_t TWSocketServer::resolveAddress() const
-{
-    if (addr_.empty())
-        throw ESocketException(net::socketErrorMessage(net::kInvalidArgument, "listen: address not assigned"));
-    if (auto address = net::parseDottedQuad(addr_))
-        return *address;
-    const net::HostLookup found = net::lookupHostIpv4(addr_);
-    if (found.error != 0)
-        throw ESocketException(
-            "listen: " + formatMessage("WSocketResolveHost: Cannot convert host address '%s', Error #%d", addr_, found.error));
-    return found.address;
-}
-
 void TWSocketServer::Listen()
 {
     if (state_ != wsClosed)
         throw ESocketException(net::socketErrorMessage(net::kInvalidArgument, "listen: socket is already listening"));
     if (proto_ != "tcp")
         throw ESocketException("listen: unsupported protocol '" + proto_ + "'");
-    const std::uint16_t port = resolvePort();
-    const std::uint32_t address = resolveAddress();
+    const net::ServerEndpoint local =
+        net::resolveServerEndpoint(port_, addr_, net::NameLookups{net::lookupTcpService, net::lookupHostIpv4});
+    if (!local.endpoint)
+        throw ESocketException(local.failure);
 
     const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
     if (!opened.ok())
@@ -116,14 +69,14 @@ void TWSocketServer::Listen()
         net::closeSocket(fd);
         throw ESocketException(net::socketErrorMessage(code, operation));
     };
-    if (int e = net::bindTo(fd, {address, port}))
+    if (int e = net::bindTo(fd, *local.endpoint))
         fail(e, "Bind");
     if (int e = net::listenOn(fd, kListenQueue))
         fail(e, "Listen");
 
     fd_ = fd;
-    const net::SysResult local = net::localPort(fd_);
-    listeningPort_ = local.ok() ? static_cast<std::uint16_t>(local.value) : port;
+    const net::SysResult bound = net::localPort(fd_);
+    listeningPort_ = bound.ok() ? static_cast<std::uint16_t>(bound.value) : local.endpoint->port;
     acceptWatch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
     state_ = wsListening;
 }

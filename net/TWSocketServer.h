@@ -65,8 +65,6 @@ private:
     void handleDisconnect(TWSocketClient* client);
     void runInBackground(const std::function<void()>& work) noexcept;
     void setSetting(std::string& setting, std::string_view value, const char* name);
-    std::uint16_t resolvePort() const;
-    std::uint32_t resolveAddress() const;
     void closeListeningSocket();
 
     std::string proto_ = "tcp";

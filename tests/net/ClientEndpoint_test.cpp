@@ -82,3 +82,53 @@ TEST(ClientEndpoint, PortThenHostRules)
 }
 
 }  // namespace
+
+// The server's counterpart: where it listens, or the message of the exception its start raises.
+#include "net/ServerEndpoint.h"
+
+namespace {
+
+struct ServerCase {
+    const char* what;
+    std::string port;
+    std::string addr;
+    std::uint16_t expectedPort;  // when listening
+    std::string failure;         // when not
+};
+
+void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.what; }
+
+class ServerEndpoints : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(ServerEndpoints, PortThenAddress)
+{
+    const ServerCase& c = GetParam();
+    Recorder recorder;
+    const net::ServerEndpoint got = net::resolveServerEndpoint(c.port, c.addr, recorder.lookups());
+    EXPECT_EQ(got.failure, c.failure);
+    if (c.failure.empty()) {
+        ASSERT_TRUE(got.endpoint.has_value());
+        EXPECT_EQ(got.endpoint->port, c.expectedPort);
+    } else {
+        EXPECT_FALSE(got.endpoint.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerEndpoints,
+    ::testing::Values(
+        ServerCase{"digits", "5000", "0.0.0.0", 5000, ""},
+        ServerCase{"digits then letters", "80x", "0.0.0.0", 80, ""},
+        ServerCase{"modulo 65536", "70000", "0.0.0.0", 4464, ""},
+        ServerCase{"a known service", "http", "0.0.0.0", 80, ""},
+        ServerCase{"a host name", "5000", "localhost", 5000, ""},
+        ServerCase{"no port", "", "0.0.0.0", 0, "Error 10022 in function listen: port not assigned\r\nInvalid argument"},
+        ServerCase{"32 characters", std::string(32, '1'), "0.0.0.0", 0, "listen: WSocketResolvePort: Invalid Port."},
+        ServerCase{"an unknown service", "nosuch", "0.0.0.0", 0,
+                   "listen: WSocketResolvePort: Cannot convert port 'nosuch', Error #11004"},
+        ServerCase{"no address", "5000", "", 0,
+                   "Error 10022 in function listen: address not assigned\r\nInvalid argument"},
+        ServerCase{"an unknown host", "5000", "nowhere", 0,
+                   "listen: WSocketResolveHost: Cannot convert host address 'nowhere', Error #11001"}));
+
+}  // namespace
