@@ -1,12 +1,13 @@
 #include "net/SocketWatch.h"
 
+#include "app/CatchFailures.h"
+#include "net/SocketError.h"
 #include "net/SysPoll.h"
 #include "net/WriteBatch.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <unistd.h>
 #include <unordered_map>
 
 namespace net {
@@ -26,18 +27,22 @@ public:
     std::uint64_t add(SocketWatch* watch)
     {
         const std::uint64_t id = ++lastId_;
+        if (const int error = watchDescriptor(pollSet_, watch->fd_, kReadable, id, true))
+            throw ESocketException(socketErrorMessage(error, "epoll_ctl"));
         watches_.emplace(id, watch);
-        watchDescriptor(pollSet_, watch->fd_, kReadable, id, true);
         return id;
     }
     void update(SocketWatch* watch)
     {
         const std::uint32_t flags = (watch->read_ ? kReadable : 0u) | (watch->write_ ? kWritable : 0u);
-        watchDescriptor(pollSet_, watch->fd_, flags, watch->id_, false);
+        if (const int error = watchDescriptor(pollSet_, watch->fd_, flags, watch->id_, false))
+            throw ESocketException(socketErrorMessage(error, "epoll_ctl"));
     }
     void remove(SocketWatch* watch)
     {
         watches_.erase(watch->id_);
+        // A failure here changes nothing: the descriptor is closed next, which takes it out of
+        // the set anyway, and no event of it is dispatched once its watch has gone.
         unwatchDescriptor(pollSet_, watch->fd_);
     }
 
@@ -46,6 +51,10 @@ private:
     {
         int error = 0;
         pollSet_ = createPollSet(error);
+        if (pollSet_ < 0) {
+            current_ = nullptr;
+            throw ESocketException(socketErrorMessage(error, "epoll_create"));
+        }
         notifier_ = new QSocketNotifier(pollSet_, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, [this] { dispatch(); });
     }
@@ -53,7 +62,7 @@ private:
     {
         current_ = nullptr;
         delete notifier_;
-        ::close(pollSet_);
+        closePollSet(pollSet_);
     }
 
     SocketWatch* find(std::uint64_t id) const
@@ -73,11 +82,15 @@ private:
             // id before each call, and a watch that went is passed over.
             const ReadyEvent& e = events[i];
             SocketWatch* watch = find(e.id);
-            if (watch != nullptr && watch->read_ && (e.flags & (kReadable | kErrorOrHangup)))
-                watch->owner_.onReadable();
+            if (watch != nullptr && watch->read_ && (e.flags & (kReadable | kErrorOrHangup))) {
+                SocketEvents& owner = watch->owner_;
+                runAsEvent(owner, [&owner] { owner.onReadable(); });
+            }
             watch = find(e.id);
-            if (watch != nullptr && watch->write_ && (e.flags & (kWritable | kErrorOrHangup)))
-                watch->owner_.onWritable();
+            if (watch != nullptr && watch->write_ && (e.flags & (kWritable | kErrorOrHangup))) {
+                SocketEvents& owner = watch->owner_;
+                runAsEvent(owner, [&owner] { owner.onWritable(); });
+            }
         }
     }
 
@@ -119,6 +132,22 @@ void SocketWatch::update()
 {
     if (EventHub* hub = EventHub::existing())
         hub->update(this);
+}
+
+void runAsEvent(SocketEvents& owner, const std::function<void()>& work) noexcept
+{
+    catchFailures(work, [&owner](const Exception& e) { owner.onBackgroundFailure(e); });
+}
+
+void postToOwner(QObject* context, SocketEvents& owner, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [&owner, work = std::move(work)] {
+            WriteBatch batch;
+            runAsEvent(owner, work);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace net

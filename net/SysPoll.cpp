@@ -30,6 +30,11 @@ int unwatchDescriptor(int pollSet, int fd)
     return ::epoll_ctl(pollSet, EPOLL_CTL_DEL, fd, nullptr) == 0 ? 0 : socketErrorFromErrno(errno);
 }
 
+void closePollSet(int pollSet)
+{
+    ::close(pollSet);
+}
+
 int takeReady(int pollSet, ReadyEvent* events, int capacity)
 {
     epoll_event ready[256];

@@ -22,6 +22,7 @@ int createPollSet(int& error);
 // Adds the descriptor, or changes what it is watched for; flags are kReadable | kWritable.
 int watchDescriptor(int pollSet, int fd, std::uint32_t flags, std::uint64_t id, bool add);
 int unwatchDescriptor(int pollSet, int fd);
+void closePollSet(int pollSet);
 // What is ready now, without waiting; returns the count (0 on failure).
 int takeReady(int pollSet, ReadyEvent* events, int capacity);
 

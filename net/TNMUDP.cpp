@@ -1,7 +1,7 @@
 #include "net/TNMUDP.h"
 
 #include "app/Exceptions.h"
-#include "app/Guarded.h"
+#include "app/ErrorBox.h"
 #include "net/DatagramReader.h"
 #include "net/InetAddrText.h"
 #include "net/SocketError.h"
@@ -104,10 +104,22 @@ void TNMUDP::onReadable()
     net::takeWakeup(wakeup_);
     if (destroying_)
         return;
-    app::runGuarded([this] { deliverQueued(); });
     // A turn that gave the loop back, or a handler that failed, leaves the rest for the next turn.
-    if (!destroying_ && deliveryPending())
-        net::raiseWakeup(wakeup_);
+    struct Rearm {
+        TNMUDP& udp;
+        ~Rearm()
+        {
+            if (!udp.destroying_ && udp.deliveryPending())
+                net::raiseWakeup(udp.wakeup_);
+        }
+    } rearm{*this};
+    deliverQueued();
+}
+
+void TNMUDP::onBackgroundFailure(const Exception& e) noexcept
+{
+    if (!destroying_)
+        app::ErrorBox::show(e.Message());
 }
 
 bool TNMUDP::deliveryPending() const

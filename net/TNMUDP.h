@@ -80,6 +80,7 @@ private:
     void closeSocket();
     void onReadable() override;
     void onWritable() override {}
+    void onBackgroundFailure(const Exception& e) noexcept override;
     void deliverQueued();
     bool deliveryPending() const;
     // The address to send to; nothing when the send is to be dropped without a report.

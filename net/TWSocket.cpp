@@ -1,12 +1,10 @@
 #include "net/TWSocket.h"
 
-#include "app/Guarded.h"
+#include "app/ErrorBox.h"
 #include "net/PortText.h"
 #include "net/Resolve.h"
 #include "net/SocketError.h"
 #include "net/SysSocket.h"
-
-#include <QSocketNotifier>
 
 #include <chrono>
 
@@ -22,25 +20,6 @@ constexpr std::chrono::milliseconds kLongestTurn{8};
 // enough that a fast stream is read in few notifications.
 constexpr int kReceiveBuffer = 1024 * 1024;
 constexpr std::size_t kKeptReceiveBuffer = std::size_t{1} << 20;
-
-QSocketNotifier* watch(int fd, QSocketNotifier::Type type, QObject* owner, std::function<void()> onActivated)
-{
-    auto* notifier = new QSocketNotifier(fd, type, owner);
-    notifier->setEnabled(false);
-    app::guardedConnect(notifier, &QSocketNotifier::activated, owner,
-                        [onActivated = std::move(onActivated)](auto&&...) { onActivated(); });
-    return notifier;
-}
-
-void retire(QSocketNotifier*& notifier)
-{
-    // It may be the notifier whose signal is running now, so it goes later.
-    if (notifier) {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        notifier = nullptr;
-    }
-}
 
 bool closesTheConnection(int code)
 {
@@ -97,7 +76,7 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
         return;
     }
     fd_ = static_cast<int>(opened.value);
-    const unsigned connection = ++connection_;
+    ++connection_;
     closedNotified_ = false;
     state_ = wsOpened;
     // Linger on with 0 s: a close resets the connection and drops what is not yet transmitted.
@@ -106,15 +85,15 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
         reportError();
         return;
     }
-    // A report of a connection that has since been closed is ignored.
-    readNotifier_ = watch(fd_, QSocketNotifier::Read, this, [this, connection] {
-        if (connection == connection_ && !destroying_ && state_ == wsConnected)
-            onReadable();
-    });
-    writeNotifier_ = watch(fd_, QSocketNotifier::Write, this, [this, connection] {
-        if (connection == connection_ && !destroying_)
-            onWritable();
-    });
+    // Watched for writing only until the attempt completes: a refused attempt also reads as
+    // readable. A report of a connection that has since been closed never comes: its watch is gone.
+    try {
+        watch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
+        watch_->setReadEnabled(false);
+    } catch (const Exception&) {
+        reportError();  // this component reports its own failures and raises nothing
+        return;
+    }
     const int started = net::startConnect(fd_, remote);
     if (started != 0 && started != net::kInProgress && started != net::kWouldBlock) {
         reportError();
@@ -122,11 +101,19 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
     }
     // Also a connect that completed at once is reported from the event loop, like any other.
     state_ = wsConnecting;
-    writeNotifier_->setEnabled(true);
+    watch_->setWriteEnabled(true);
+}
+
+void TWSocket::onBackgroundFailure(const Exception& e) noexcept
+{
+    if (!destroying_)
+        app::ErrorBox::show(e.Message());
 }
 
 void TWSocket::onWritable()
 {
+    if (destroying_)
+        return;
     if (state_ == wsConnecting)
         reportCompletion();
     else if (state_ == wsConnected)
@@ -138,8 +125,8 @@ void TWSocket::reportCompletion()
     const int code = net::pendingError(fd_);
     // Connected also when the attempt failed: the handler learns the outcome from the code.
     state_ = wsConnected;
-    writeNotifier_->setEnabled(false);
-    readNotifier_->setEnabled(code == 0);
+    watch_->setWriteEnabled(false);
+    watch_->setReadEnabled(code == 0);
     const unsigned connection = connection_;
     if (OnSessionConnected && !destroying_)
         OnSessionConnected(*this, static_cast<std::uint16_t>(code));
@@ -149,6 +136,8 @@ void TWSocket::reportCompletion()
 
 void TWSocket::onReadable()
 {
+    if (destroying_ || state_ != wsConnected)
+        return;
     const net::SysResult closed = net::peerHasClosed(fd_);
     if (closed.ok() && closed.value == 1)
         peerClosed();
@@ -269,7 +258,7 @@ void TWSocket::tryToSend()
             continue;
         }
         if (sent.error == net::kWouldBlock) {
-            writeNotifier_->setEnabled(true);
+            watch_->setWriteEnabled(true);
             return;
         }
         if (net::isBrokenConnection(sent.error)) {
@@ -278,11 +267,11 @@ void TWSocket::tryToSend()
             return;
         }
         // The bytes stay queued for the next send; watching for room would only repeat this.
-        writeNotifier_->setEnabled(false);
+        watch_->setWriteEnabled(false);
         reportError();
         return;
     }
-    writeNotifier_->setEnabled(false);
+    watch_->setWriteEnabled(false);
 }
 
 void TWSocket::Close()
@@ -300,8 +289,7 @@ void TWSocket::Close()
 
 int TWSocket::releaseSocket()
 {
-    retire(readNotifier_);
-    retire(writeNotifier_);
+    watch_.reset();
     sendQueue_.clear();
     int refused = 0;
     if (fd_ >= 0) {

@@ -6,17 +6,17 @@
 #include "net/ClientEndpoint.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
+#include "net/SocketWatch.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-class QSocketNotifier;
-
-class TWSocket : public QObject {
+class TWSocket : public QObject, private net::SocketEvents {
 public:
     using TSessionConnected = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TDataAvailable = std::function<void(TWSocket& sender, std::uint16_t error)>;
@@ -61,8 +61,9 @@ public:
 private:
     void changeSetting(std::string& setting, std::string_view value);
     void openAndConnect(net::Ipv4Endpoint remote);
-    void onWritable();
-    void onReadable();
+    void onWritable() override;
+    void onReadable() override;
+    void onBackgroundFailure(const Exception& e) noexcept override;
     void reportCompletion();
     void deliverArrivals();
     void peerClosed();
@@ -80,8 +81,7 @@ private:
     std::string port_;
     TSocketState state_ = wsClosed;
     int fd_ = -1;
-    QSocketNotifier* readNotifier_ = nullptr;
-    QSocketNotifier* writeNotifier_ = nullptr;
+    std::unique_ptr<net::SocketWatch> watch_;
     net::SendQueue sendQueue_;
     std::string received_;
     // Counts connections, so that work begun for one connection stops once another has begun.

@@ -2,7 +2,6 @@
 
 #include "app/CatchFailures.h"
 #include "net/SocketError.h"
-#include "net/TWSocketServer.h"
 #include "net/WriteBatch.h"
 
 #include <optional>
@@ -35,9 +34,9 @@ TWSocketClient::~TWSocketClient()
     }
 }
 
-void TWSocketClient::accept(TWSocketServer* server, int fd, net::Ipv4Endpoint peer)
+void TWSocketClient::Accept(int fd, net::Ipv4Endpoint peer, ClosingEvent onClosing)
 {
-    server_ = server;
+    onClosing_ = std::move(onClosing);
     fd_ = fd;
     net::setLinger(fd_, true, 0);
     watch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
@@ -83,7 +82,7 @@ void TWSocketClient::writeQueued() noexcept
 {
     writeDeferred_ = false;
     if (!destroying_ && state_ == wsConnected)
-        runInBackground([this] { tryToSend(); });
+        net::runAsEvent(*this, [this] { tryToSend(); });
 }
 
 void TWSocketClient::tryToSend()
@@ -122,19 +121,17 @@ void TWSocketClient::onWritable()
 {
     if (destroying_ || state_ != wsConnected)
         return;
-    runInBackground([this] { tryToSend(); });
+    tryToSend();
 }
 
 void TWSocketClient::onReadable()
 {
     if (destroying_ || state_ != wsConnected)
         return;
-    runInBackground([this] {
-        bool closedByPeer = false;
-        readArrival(closedByPeer);
-        if (closedByPeer && state_ == wsConnected)
-            peerClosed();
-    });
+    bool closedByPeer = false;
+    readArrival(closedByPeer);
+    if (closedByPeer && state_ == wsConnected)
+        peerClosed();
 }
 
 void TWSocketClient::readArrival(bool& closedByPeer)
@@ -246,14 +243,10 @@ void TWSocketClient::PostTestException()
 
 void TWSocketClient::postInBackground(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, work = std::move(work)] {
-            net::WriteBatch batch;
-            if (!destroying_)
-                runInBackground(work);
-        },
-        Qt::QueuedConnection);
+    net::postToOwner(this, *this, [this, work = std::move(work)] {
+        if (!destroying_)
+            work();
+    });
 }
 
 void TWSocketClient::closeSocket(bool withShutdown)
@@ -279,8 +272,8 @@ void TWSocketClient::reportClosing()
     if (closingReported_ || destroying_)
         return;
     closingReported_ = true;
-    if (server_)
-        server_->postDisconnect(this);
+    if (onClosing_)
+        onClosing_(*this);
     if (!LineMode)
         return;
     // Complete lines still waiting (a handler closed the session while the rest of its arrival
@@ -300,21 +293,19 @@ void TWSocketClient::reportClosing()
             continue;
         }
         // On its own background-exception path, whoever asked for the close: a reply that can no
-        // longer be sent is this session's failure, not the caller's.
-        runInBackground([this, &line] { deliver(std::move(line)); });
+        // longer be sent is this session's failure, not the caller's; and each line is delivered.
+        net::runAsEvent(*this, [this, &line] { deliver(std::move(line)); });
     }
 }
 
-void TWSocketClient::runInBackground(const std::function<void()>& work) noexcept
+void TWSocketClient::onBackgroundFailure(const Exception& e) noexcept
 {
-    catchFailures(work, [this](const Exception& e) {
-        if (destroying_ || !offerToBackgroundHandler(OnBgException, *this, e))
-            return;
-        ++ignoreFailures_;
-        try {
-            Abort();
-        } catch (...) {
-        }
-        --ignoreFailures_;
-    });
+    if (destroying_ || !offerToBackgroundHandler(OnBgException, *this, e))
+        return;
+    ++ignoreFailures_;
+    try {
+        Abort();
+    } catch (...) {
+    }
+    --ignoreFailures_;
 }

@@ -17,12 +17,11 @@
 #include <string>
 #include <string_view>
 
-class TWSocketServer;
-
 class TWSocketClient : public QObject, private net::SocketEvents, private net::QueuedWriter {
 public:
     using TDataAvailable = std::function<void(TWSocketClient& sender, int error)>;
     using TBgExceptionEvent = std::function<void(TWSocketClient& sender, const Exception& e, bool& canClose)>;
+    using ClosingEvent = std::function<void(TWSocketClient& sender)>;
 
     TWSocketClient();
     ~TWSocketClient() override;
@@ -56,10 +55,11 @@ public:
     // Set by the owner before destruction begins: from then on no handler is called.
     void MarkDestroying() { destroying_ = true; }
 
-private:
-    friend class TWSocketServer;
-    void accept(TWSocketServer* server, int fd, net::Ipv4Endpoint peer);
+    // Takes an accepted connection: linger on with 0 s, watched from now on. onClosing is told,
+    // once, that the session has closed, however it closed.
+    void Accept(int fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);
 
+private:
     void onReadable() override;
     void onWritable() override;
     void readArrival(bool& peerClosed);
@@ -72,11 +72,11 @@ private:
     void setWriteWatch(bool on);
     void deliver(std::string line);
     // The background-exception path: every failure while handling our own notifications.
-    void runInBackground(const std::function<void()>& work) noexcept;
+    void onBackgroundFailure(const Exception& e) noexcept override;
     // Runs work on the background-exception path once the current notification has been handled.
     void postInBackground(std::function<void()> work);
 
-    TWSocketServer* server_ = nullptr;
+    ClosingEvent onClosing_;
     int fd_ = -1;
     TSocketState state_ = wsClosed;
     std::string peerAddr_;

@@ -120,16 +120,18 @@ void TWSocketServer::onAcceptable()
             }
             continue;  // an accept that carries an error is ignored
         }
-        runInBackground([&] { acceptConnection(accepted.fd, accepted.peer); });
+        // Each on its own: a failure in one accept sequence leaves the others to be taken.
+        net::runAsEvent(*this, [&] { acceptConnection(accepted.fd, accepted.peer); });
     }
 }
 
 void TWSocketServer::acceptConnection(int fd, net::Ipv4Endpoint peer)
 {
     std::unique_ptr<TWSocketClient> owned = ClientClass ? ClientClass() : std::make_unique<TWSocketClient>();
+    owned->Banner = Banner;
+    // Listed once it holds the connection: a session that could not take it closes it as it goes.
+    owned->Accept(fd, peer, [this](TWSocketClient& closing) { postDisconnect(&closing); });
     TWSocketClient* client = clients_.add(std::move(owned));
-    client->Banner = Banner;
-    client->accept(this, fd, peer);
     if (MaxClients > 0 && ClientCount() > MaxClients) {
         if (!BannerToBusy.empty())
             client->SendStr(BannerToBusy + "\r\n");
@@ -144,13 +146,10 @@ void TWSocketServer::acceptConnection(int fd, net::Ipv4Endpoint peer)
 
 void TWSocketServer::postDisconnect(TWSocketClient* client)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, client] {
-            if (!destroying_)
-                runInBackground([this, client] { handleDisconnect(client); });
-        },
-        Qt::QueuedConnection);
+    net::postToOwner(this, *this, [this, client] {
+        if (!destroying_)
+            handleDisconnect(client);
+    });
 }
 
 void TWSocketServer::handleDisconnect(TWSocketClient* client)
@@ -167,10 +166,8 @@ void TWSocketServer::handleDisconnect(TWSocketClient* client)
         OnClientDisconnect(*this, *client, 0);
 }
 
-void TWSocketServer::runInBackground(const std::function<void()>& work) noexcept
+void TWSocketServer::onBackgroundFailure(const Exception& e) noexcept
 {
-    catchFailures(work, [this](const Exception& e) {
-        if (!destroying_ && offerToBackgroundHandler(OnBgException, *this, e))
-            closeListeningSocket();
-    });
+    if (!destroying_ && offerToBackgroundHandler(OnBgException, *this, e))
+        closeListeningSocket();
 }

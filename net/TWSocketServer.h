@@ -56,14 +56,13 @@ public:
     void MarkDestroying();
 
 private:
-    friend class TWSocketClient;
     void onReadable() override { onAcceptable(); }
     void onWritable() override {}
     void onAcceptable();
     void acceptConnection(int fd, net::Ipv4Endpoint peer);
     void postDisconnect(TWSocketClient* client);
     void handleDisconnect(TWSocketClient* client);
-    void runInBackground(const std::function<void()>& work) noexcept;
+    void onBackgroundFailure(const Exception& e) noexcept override;
     void setSetting(std::string& setting, std::string_view value, const char* name);
     void closeListeningSocket();
 
