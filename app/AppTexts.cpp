@@ -1,5 +1,7 @@
 #include "app/AppTexts.h"
 
+#include "base/Ascii.h"
+
 namespace app {
 
 std::string applicationTitle(std::string_view executablePath)
@@ -10,11 +12,8 @@ std::string applicationTitle(std::string_view executablePath)
     if (auto dot = name.find('.'); dot != std::string_view::npos)
         name = name.substr(0, dot);
     std::string title(name);
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        char& c = title[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (std::size_t i = 1; i < title.size(); ++i)
+        title[i] = base::asciiLower(title[i]);
     return title;
 }
 

@@ -3,20 +3,12 @@
 #include "app/TcpSrvForm.h"
 #include "net/TWSocket.h"
 #include "panes/EntryView.h"
+#include "text/FieldText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 namespace clients {
-namespace {
-
-// Text travels as 8-bit bytes, one character each, as the panes show them.
-std::string bytesOf(const QLineEdit* field)
-{
-    return field->text().toLatin1().toStdString();
-}
-
-}  // namespace
 
 ClientPanel::ClientPanel(TTcpSrvForm& form, const Controls& controls, std::string name)
     : form_(form), controls_(controls), name_(std::move(name))
@@ -31,8 +23,8 @@ void ClientPanel::boxChanged()
         return;
     }
     socket.SetProto("tcp");
-    socket.SetAddr(bytesOf(controls_.address));
-    socket.SetPort(bytesOf(controls_.port));
+    socket.SetAddr(text::fieldBytes(controls_.address));
+    socket.SetPort(text::fieldBytes(controls_.port));
     socket.Connect();
 }
 
@@ -43,7 +35,7 @@ void ClientPanel::keyPressed(char& key)
     // The field never receives the Return, whether anything is sent or not.
     key = 0;
     if (controls_.connectBox->isChecked())
-        controls_.socket->SendStr(bytesOf(controls_.sendField) + "\r\n");
+        controls_.socket->SendStr(text::fieldBytes(controls_.sendField) + "\r\n");
 }
 
 void ClientPanel::sessionConnected(std::uint16_t error)

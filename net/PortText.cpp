@@ -12,6 +12,17 @@ std::string trimSetting(std::string_view text)
     return std::string(text);
 }
 
+bool assignSetting(std::string& setting, std::string_view value, bool closed)
+{
+    std::string trimmed = trimSetting(value);
+    if (trimmed == setting)
+        return true;
+    if (!closed)
+        return false;
+    setting = std::move(trimmed);
+    return true;
+}
+
 TcpPortText classifyTcpPort(std::string_view text)
 {
     if (text.empty())

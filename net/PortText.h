@@ -10,6 +10,10 @@ namespace net {
 // Leading and trailing blanks and control characters (every byte up to 32) removed.
 std::string trimSetting(std::string_view text);
 
+// A new text for a setting that is kept trimmed: the value it already holds changes nothing, and
+// a different one is taken only while the socket is closed. False when refused.
+bool assignSetting(std::string& setting, std::string_view value, bool closed);
+
 // A TCP port text, already trimmed.
 struct TcpPortText {
     enum class Kind {

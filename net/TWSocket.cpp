@@ -38,14 +38,8 @@ TWSocket::~TWSocket()
 
 void TWSocket::changeSetting(std::string& setting, std::string_view value)
 {
-    std::string trimmed = net::trimSetting(value);
-    if (trimmed == setting)
-        return;
-    if (state_ != wsClosed) {
+    if (!net::assignSetting(setting, value, state_ == wsClosed))
         reportError();
-        return;
-    }
-    setting = std::move(trimmed);
 }
 
 void TWSocket::SetProto(std::string_view value) { changeSetting(proto_, value); }

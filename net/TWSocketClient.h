@@ -33,7 +33,6 @@ public:
     std::string Banner;
     bool LineMode = false;
     bool LineEdit = false;
-    bool LineEcho = false;  // nothing received is ever sent back; kept for the setting's sake
     TDataAvailable OnDataAvailable;
     TBgExceptionEvent OnBgException;
 

@@ -35,12 +35,8 @@ void TWSocketServer::MarkDestroying()
 
 void TWSocketServer::setSetting(std::string& setting, std::string_view value, const char* name)
 {
-    std::string trimmed = net::trimSetting(value);
-    if (trimmed == setting)
-        return;
-    if (state_ != wsClosed)
+    if (!net::assignSetting(setting, value, state_ == wsClosed))
         throw ESocketException(std::string("Cannot change ") + name + " if not closed");
-    setting = std::move(trimmed);
 }
 
 void TWSocketServer::SetProto(std::string_view value) { setSetting(proto_, value, "Proto"); }

@@ -1,5 +1,7 @@
 #include "server/DateTimeFormat.h"
 
+#include "base/Ascii.h"
+
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -89,16 +91,14 @@ std::string number(long value, int width, char pad, char flag)
 std::string upper(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = base::asciiUpper(c);
     return text;
 }
 
 std::string lower(std::string text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = base::asciiLower(c);
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include "server/LocalDateTime.h"
 #include "server/SessionCommand.h"
 #include "server/TTcpSrvClient.h"
+#include "text/FieldText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ void TTcpSrvForm::chkListenClick()
 {
     if (chkListen->isChecked()) {
         WSocketServer1->SetProto("tcp");
-        WSocketServer1->SetPort(txtPort->text().toLatin1().toStdString());
+        WSocketServer1->SetPort(text::fieldBytes(txtPort));
         WSocketServer1->SetAddr("0.0.0.0");
         WSocketServer1->ClientClass = [] { return std::make_unique<TTcpSrvClient>(); };
         WSocketServer1->Listen();

@@ -1,22 +1,11 @@
 #include "server/SessionCommand.h"
 
+#include "base/Ascii.h"
+
 namespace server {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-// Letters a-z and A-Z match their other case; every other byte only itself. Not the C
-// library's tolower, whose answer for bytes above 127 depends on the locale.
-bool sameWordFoldingAscii(std::string_view line, std::string_view word)
-{
-    if (line.size() != word.size())
-        return false;
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < line.size(); ++i)
-        if (fold(line[i]) != fold(word[i]))
-            return false;
-    return true;
-}
 
 SessionAction send(std::string bytes)
 {
@@ -52,13 +41,13 @@ std::string receivedLogLine(std::string_view peerAddress, std::string_view line)
 
 std::vector<SessionAction> interpretCommand(std::string_view line, const CommandContext& context)
 {
-    if (sameWordFoldingAscii(line, "exit"))
+    if (base::equalsIgnoringAsciiCase(line, "exit"))
         return {{SessionAction::Kind::CloseAfterNotification, {}}};
-    if (sameWordFoldingAscii(line, "time"))
+    if (base::equalsIgnoringAsciiCase(line, "time"))
         return {send(context.dateTimeNow() + std::string(kLineEnd))};
-    if (sameWordFoldingAscii(line, "who"))
+    if (base::equalsIgnoringAsciiCase(line, "who"))
         return whoReplies(context);
-    if (sameWordFoldingAscii(line, "exception"))
+    if (base::equalsIgnoringAsciiCase(line, "exception"))
         return {{SessionAction::Kind::PostTestRequest, {}}};
     if (!context.connected)
         return {};

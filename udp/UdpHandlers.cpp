@@ -6,6 +6,7 @@
 #include "udp/DatagramLine.h"
 #include "udp/UdpPortText.h"
 #include "udp/UnboundPortMessage.h"
+#include "text/FieldText.h"
 
 #include <QLineEdit>
 
@@ -19,22 +20,21 @@ namespace {
 constexpr std::size_t kUdpPaneLines = 2000000;
 constexpr std::size_t kUdpPaneBytes = std::size_t{128} << 20;
 
-std::string fieldText(const QLineEdit* field) { return field->text().toLatin1().toStdString(); }
 
 }  // namespace
 
 void TTcpSrvForm::Button3Click()
 {
-    NMUDP->SetLocalPort(udp::udpPortValue(fieldText(txtUDPportC)));
-    NMUDP->RemoteHost = fieldText(txtUDPIP);
-    NMUDP->RemotePort = udp::udpPortValue(fieldText(txtUDPport));
+    NMUDP->SetLocalPort(udp::udpPortValue(text::fieldBytes(txtUDPportC)));
+    NMUDP->RemoteHost = text::fieldBytes(txtUDPIP);
+    NMUDP->RemotePort = udp::udpPortValue(text::fieldBytes(txtUDPport));
     if (const int error = NMUDP->BindError())
         throw UDPSockError(udp::unboundPortMessage(udp::portOf(NMUDP->LocalPort()), error));
 }
 
 void TTcpSrvForm::btSendClick()
 {
-    const std::string text = fieldText(udpsend);
+    const std::string text = text::fieldBytes(udpsend);
     NMUDP->SendBuffer(text.data(), static_cast<int>(text.size()));
 }
 
