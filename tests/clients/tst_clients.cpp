@@ -1,8 +1,8 @@
 // "Client 1" and "Client 2" in the window, against raw loopback peers and against the window's
 // own server: the box, the pane and the socket state after every event a client can meet.
 #include "app/TcpSrvForm.h"
-#include "clients/RawConnection.h"
-#include "clients/RawListener.h"
+#include "support/LoopbackPeer.h"
+#include "support/RawListener.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using testpeer::RawConnection;
-using testpeer::RawListener;
+using testsupport::LoopbackPeer;
+using testsupport::RawListener;
 
 constexpr int kWait = 5000;
 
@@ -53,7 +53,7 @@ class Clients : public QObject {
     std::unique_ptr<testsupport::ErrorBoxCapture> errorBox;
     std::unique_ptr<TTcpSrvForm> form;
     std::unique_ptr<RawListener> listener;
-    std::unique_ptr<RawConnection> peer;
+    std::unique_ptr<LoopbackPeer> peer;
     QStringList hostLookups;
 
     QString pane1() { return form->mClient1->text(); }
@@ -69,7 +69,7 @@ class Clients : public QObject {
     {
         listener = std::make_unique<RawListener>();
         tick1("127.0.0.1", QString::number(listener->port()));
-        peer = std::make_unique<RawConnection>(listener->accept());
+        peer = std::make_unique<LoopbackPeer>(listener->accept());
         QVERIFY(peer->valid());
         QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\n"), kWait);
     }
@@ -152,17 +152,17 @@ private slots:
             break;
         case ConnectedEvent::PeerClosesBytesUnread:
             QVERIFY(peer->send("bye\r\n"));
-            peer->close();
+            peer->closeNow();
             break;
         case ConnectedEvent::PeerClosesNothingUnread:
-            peer->close();
+            peer->closeNow();
             break;
         case ConnectedEvent::PeerResets:
             peer->reset();
             break;
         case ConnectedEvent::UserClears:
             form->chkC1->setChecked(false);
-            QCOMPARE(peer->waitForEnd(), ECONNRESET);
+            QCOMPARE(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
             break;
         case ConnectedEvent::WriteFindsReset:
             peer->reset();
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, pane);
         QFETCH(bool, ticked);
         QFETCH(TSocketState, state);
-        testpeer::RefusingPort refusing;
+        testsupport::RefusingPort refusing;
         listener = std::make_unique<RawListener>(event == ConnectingEvent::Succeeds ? 5 : 0);
         // A full listen queue leaves the attempt pending as long as the test needs.
         const bool pending = event == ConnectingEvent::UserClears || event == ConnectingEvent::Return;
@@ -217,7 +217,7 @@ private slots:
             return;
         // The abandoned attempt never completes: with room in the queue, only our own filler
         // was there to accept, and no "connected" follows.
-        QVERIFY(RawConnection(listener->accept(0)).valid());
+        QVERIFY(LoopbackPeer(listener->accept(0)).valid());
         QCOMPARE(listener->accept(0), -1);
         QCoreApplication::processEvents();
         QCOMPARE(pane1(), pane);
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(form->sC2->State(), wsConnecting);
         // Nothing unread, which would make Linux reset the connection whatever the linger setting.
         form.reset();
-        QCOMPARE(peer->waitForEnd(), ECONNRESET);
+        QCOMPARE(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
     }
 };
 

@@ -1,7 +1,7 @@
 // The clients' TCP socket against raw loopback peers: the order and count of its notifications,
 // what the peer sees, and the send queue.
-#include "clients/RawConnection.h"
-#include "clients/RawListener.h"
+#include "support/LoopbackPeer.h"
+#include "support/RawListener.h"
 #include "net/TWSocket.h"
 #include "support/ErrorBoxCapture.h"
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using testpeer::RawConnection;
-using testpeer::RawListener;
+using testsupport::LoopbackPeer;
+using testsupport::RawListener;
 
 QString stateName(TSocketState state)
 {
@@ -67,14 +67,14 @@ class TcpClientSocket : public QObject {
     std::unique_ptr<TWSocket> socket;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<RawListener> listener;
-    std::unique_ptr<RawConnection> peer;
+    std::unique_ptr<LoopbackPeer> peer;
 
     // Connected to a fresh peer, with the connected notification already seen.
     void connectToPeer()
     {
         listener = std::make_unique<RawListener>();
         connectTo(*socket, listener->port());
-        peer = std::make_unique<RawConnection>(listener->accept());
+        peer = std::make_unique<LoopbackPeer>(listener->accept());
         QVERIFY(peer->valid());
         QTRY_COMPARE_WITH_TIMEOUT(recorder->events, QStringList{"connected 0 wsConnected"}, 5000);
         recorder->events.clear();
@@ -100,7 +100,7 @@ private slots:
 
     void completionIsReportedConnectedWithTheCode()
     {
-        testpeer::RefusingPort refusing;
+        testsupport::RefusingPort refusing;
         connectTo(*socket, refusing.port());
         QCOMPARE(socket->State(), wsConnecting);
         // Connected even when failed; then closed, and the closed notification follows once.
@@ -144,7 +144,7 @@ private slots:
         }
         // Bytes and end arrive together, before the event loop runs again.
         QVERIFY(peer->send(lastBytes.toStdString()));
-        reset ? peer->reset() : peer->close();
+        reset ? peer->reset() : peer->closeNow();
         QTRY_COMPARE_WITH_TIMEOUT(recorder->events, expected, 5000);
         // The socket closes itself after the closed notification, and nothing more comes.
         QCOMPARE(socket->State(), wsClosed);
@@ -163,7 +163,7 @@ private slots:
         socket->Close();
         QCoreApplication::processEvents();
         QCOMPARE(recorder->events, QStringList{"closed 0 wsClosed"});
-        QCOMPARE(peer->waitForEnd(), ECONNRESET);
+        QCOMPARE(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
     }
 
     void sendQueueWritesEverythingInOrder()
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(recorder->events, QStringList{"error  wsClosed"});
         QCOMPARE(socket->State(), wsClosed);
         // Only our own queue filler ever reached the listener.
-        QVERIFY(RawConnection(unanswered.accept(0)).valid());
+        QVERIFY(LoopbackPeer(unanswered.accept(0)).valid());
         QCOMPARE(unanswered.accept(0), -1);
     }
 
@@ -248,7 +248,7 @@ private slots:
         socket.reset();
         QCoreApplication::processEvents();
         QCOMPARE(recorder->events, QStringList{});
-        QVERIFY(peer->waitForEnd() != -1);
+        QVERIFY(peer->waitForEnding() != LoopbackPeer::Ending::None);
     }
 };
 

@@ -26,6 +26,12 @@ void spinOnce()
 
 }  // namespace
 
+LoopbackPeer::LoopbackPeer(int acceptedFd) : fd_(acceptedFd)
+{
+    if (fd_ >= 0)
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
 LoopbackPeer::~LoopbackPeer()
 {
     closeNow();

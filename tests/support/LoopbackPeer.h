@@ -1,6 +1,7 @@
 #pragma once
-// A foreign peer for loopback tests: a raw POSIX socket, so that a bug on our side cannot hide
-// behind the same bug on the other end. Waits are bounded and keep the Qt event loop running.
+// A foreign peer for loopback tests: a raw POSIX socket, connecting to our server or accepted
+// from our client, so that a bug on our side cannot hide behind the same bug on the other end.
+// Waits are bounded and keep the Qt event loop running.
 #include "support/StdStringPrinter.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace testsupport {
 class LoopbackPeer {
 public:
     LoopbackPeer() = default;
+    // Takes over a connection accepted elsewhere (a RawListener's); -1 makes one that is not valid.
+    explicit LoopbackPeer(int acceptedFd);
     ~LoopbackPeer();
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
@@ -19,6 +22,7 @@ public:
     // Connects to 127.0.0.1:port, processing Qt events until connected (at most timeoutMs).
     bool connectTo(std::uint16_t port, int timeoutMs = 5000);
     int fd() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
     std::uint16_t localPort() const;
 
     bool send(const std::string& bytes);

@@ -2,7 +2,7 @@
 // host lookup that runs while the event loop goes on, and the failures it reports.
 #include "app/Exceptions.h"
 #include "net/TNMUDP.h"
-#include "udp/RawUdpPeer.h"
+#include "support/RawUdpPeer.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
-#include "udp/RawUdpPeer.h"
+#include "support/RawUdpPeer.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "clients/RawListener.h"
+#include "support/RawListener.h"
 
 #include <QTest>
 
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace testpeer {
+namespace testsupport {
 namespace {
 
 // A socket bound to 127.0.0.1 at a port of the system's choice, and that port.
@@ -67,4 +67,4 @@ RefusingPort::RefusingPort()
 
 RefusingPort::~RefusingPort() { ::close(fd_); }
 
-}  // namespace testpeer
+}  // namespace testsupport

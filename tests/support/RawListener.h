@@ -3,7 +3,7 @@
 // the system chooses, so a fault of our socket layer cannot hide behind the same fault here.
 #include <cstdint>
 
-namespace testpeer {
+namespace testsupport {
 
 class RawListener {
 public:
@@ -41,4 +41,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-}  // namespace testpeer
+}  // namespace testsupport
