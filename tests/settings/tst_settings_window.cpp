@@ -223,9 +223,11 @@ private slots:
 
     void unwritableFileKeepsTheWindowOpen()
     {
-        // Tests run as root, which writes read-only files; a directory where the file belongs
+        // Tests run as root, which writes read-only files; a file where the directory belongs
         // stops every user.
-        QVERIFY(QDir().mkpath(file));
+        QFile blocker(QFileInfo(file).absolutePath());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         showNewForm();
         form->txtPort->setText("0");
         form->chkListen->setChecked(true);
