@@ -165,15 +165,28 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
 
 void TTcpSrvForm::closeEvent(QCloseEvent* event)
 {
-    FormPlacement1.SaveAtCloseQuery();
+    // The boxes of a close that fails wait for no one: the window system gives a window under a
+    // modal box no close request, so a box the user has not seen would swallow every further
+    // attempt. A close that goes through shows its boxes before the window goes.
     bool closed = true;
-    catchFailures([this] { FormClose(); },
-                  [&closed](const Exception& e) {
-                      closed = false;
-                      app::ErrorBox::show(e.Message());
-                  });
-    if (closed)
+    std::vector<std::string> failures;
+    {
+        const app::HeldErrors held;
+        FormPlacement1.SaveAtCloseQuery();
+        catchFailures([this] { FormClose(); },
+                      [&closed](const Exception& e) {
+                          closed = false;
+                          app::ErrorBox::show(e.Message());
+                      });
+        failures = held.messages();
+    }
+    if (closed) {
+        app::ErrorBox::showWithoutWaiting({}, this);  // those of an earlier attempt
+        for (const std::string& failure : failures)
+            app::ErrorBox::show(failure);
         event->accept();
-    else
+    } else {
+        app::ErrorBox::showWithoutWaiting(failures, this);
         event->ignore();
+    }
 }
