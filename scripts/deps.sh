@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   fonts-dejavu-core fonts-liberation
   xvfb xauth x11-apps x11-utils xdotool python3-xlib
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev lintian man-db
   locales
 )
 
