@@ -1,9 +1,12 @@
 #include "app/TcpSrvForm.h"
 
 #include "app/CatchFailures.h"
+#include "app/DisplayScale.h"
 #include "app/ErrorBox.h"
+#include "app/FitOnScreen.h"
 #include "app/Guarded.h"
 #include "app/KeyPressHook.h"
+#include "app/ScreenFit.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
@@ -28,7 +31,7 @@ QFont windowFont()
     QFont font;
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(app::scaledLength(11, app::layoutScale()));
     return font;
 }
 
@@ -159,6 +162,7 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     FormPlacement1.RestoreAtShow();
+    app::fitOnScreen(*this);
     app::runGuarded([this] { FormShow(); });
     PageControl1->setFocus(Qt::OtherFocusReason);
 }

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DisplayScale.h"
 #include "app/SignalClose.h"
 #include "app/TcpSrvForm.h"
 #include "app/TerminationSignals.h"
@@ -22,10 +23,12 @@ int main(int argc, char* argv[])
 {
     if (const auto status = app::answerInformationRequest(argumentList(argc, argv)))
         return *status;
+    app::prepareDisplayScale();
     QApplication application(argc, argv);
     if (const auto status = app::rejectUnknownArguments(QCoreApplication::arguments()))
         return *status;
     app::configureApplication(application);
+    app::applyDisplayScaleToFont();
     // A signal that comes while the window is being made waits in its pipe until the loop runs,
     // when the window has been shown and its fields loaded.
     TTcpSrvForm* window = nullptr;

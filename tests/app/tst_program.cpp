@@ -46,10 +46,10 @@ class TestProgram : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", tmp->filePath("config"));
         env.insert("XDG_RUNTIME_DIR", tmp->path());
-        if (offscreenByEnvironment)
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-        else
+        if (!offscreenByEnvironment)
             env.remove("QT_QPA_PLATFORM");
+        else if (!env.contains("QT_QPA_PLATFORM"))
+            env.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(env);
         program.start(VORNIC_EXECUTABLE, arguments);
         QVERIFY(program.waitForStarted(10000));

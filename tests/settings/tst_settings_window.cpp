@@ -192,6 +192,19 @@ private slots:
         QVERIFY(this->form->isVisible());
     }
 
+    void placementPastTheScreensEdgeMovesUpAndLeftUntilTheWindowFits()
+    {
+        // Saved on a larger screen, or at a smaller scale: the window would stick out of this
+        // 1280 x 1024 screen at the right and the bottom.
+        writeFile("[form]\nNormPos=1000,700,1545,1268\n");
+        showNewForm();
+        const QRect area = form->screen()->availableGeometry();
+        const QSize outer = form->frameGeometry().size();
+        QCOMPARE(form->frameGeometry().topLeft(),
+                 QPoint(area.right() + 1 - outer.width(), area.bottom() + 1 - outer.height()));
+        QCOMPARE(area, QRect(0, 0, 1280, 1024));
+    }
+
     void nextSaveWritesVersionZeroAndKeepsOtherScreens()
     {
         writeFile("[form]\nFormVersion=-1\nNormPos(1x1)=5,5,550,573\n");
