@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <memory>
+
 namespace app {
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include "settings/SettingsLocation.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 

@@ -26,7 +26,8 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
-// Everything after the section "form", which holds this screen's placement.
+// What follows the section "form", whose placement depends on the screen: the sections that the
+// fields' save added.
 QByteArray afterPlacement(const QByteArray& file)
 {
     return file.mid(file.indexOf("[client1]"));
