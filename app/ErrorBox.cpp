@@ -3,7 +3,11 @@
 #include "app/AppTexts.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
+
+#include <memory>
 
 namespace app {
 namespace {
@@ -14,16 +18,45 @@ std::string& captionText()
     return caption;
 }
 
-void showModalBox(const std::string& caption, const std::string& text)
+QMessageBox* newBox(const std::string& caption, const std::string& text, QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(caption), QString::fromLatin1(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    return new QMessageBox(QMessageBox::Critical, QString::fromLatin1(caption), QString::fromLatin1(text),
+                           QMessageBox::Ok, parent);
 }
 
+void showModalBox(const std::string& caption, const std::string& text)
+{
+    const std::unique_ptr<QMessageBox> box(newBox(caption, text, QApplication::activeWindow()));
+    box->exec();
+}
+
+QList<QPointer<QMessageBox>>& openBoxes()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
+void showModelessBoxes(const std::string& caption, const std::vector<std::string>& texts, QWidget* window)
+{
+    for (const QPointer<QMessageBox>& box : openBoxes())
+        if (box)
+            box->close();
+    openBoxes().clear();
+    for (const std::string& text : texts) {
+        QMessageBox* box = newBox(caption, text, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        box->raise();
+        box->activateWindow();
+        openBoxes().append(box);
+    }
+}
+
+// Empty: the real boxes.
 ErrorBox::Sink& currentSink()
 {
-    static ErrorBox::Sink sink = showModalBox;
+    static ErrorBox::Sink sink;
     return sink;
 }
 
@@ -31,7 +64,23 @@ ErrorBox::Sink& currentSink()
 
 void ErrorBox::show(std::string_view message)
 {
-    currentSink()(captionText(), errorBoxText(message));
+    if (currentSink())
+        currentSink()(captionText(), errorBoxText(message));
+    else
+        showModalBox(captionText(), errorBoxText(message));
+}
+
+void ErrorBox::showWithoutWaiting(const std::vector<std::string>& messages, QWidget* window)
+{
+    std::vector<std::string> texts;
+    for (const std::string& message : messages)
+        texts.push_back(errorBoxText(message));
+    if (currentSink()) {
+        for (const std::string& text : texts)
+            currentSink()(captionText(), text);
+    } else {
+        showModelessBoxes(captionText(), texts, window);
+    }
 }
 
 void ErrorBox::setCaption(std::string caption) { captionText() = std::move(caption); }
@@ -42,6 +91,16 @@ ErrorBox::Sink ErrorBox::setSink(Sink sink)
     Sink old = std::move(currentSink());
     currentSink() = std::move(sink);
     return old;
+}
+
+HeldErrors::HeldErrors()
+    : previous_(ErrorBox::setSink([this](const std::string&, const std::string& text) { messages_.push_back(text); }))
+{
+}
+
+HeldErrors::~HeldErrors()
+{
+    ErrorBox::setSink(std::move(previous_));
 }
 
 }  // namespace app

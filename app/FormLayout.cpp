@@ -1,6 +1,8 @@
 // The window's controls, each at its place with its caption and hint.
 #include "app/TcpSrvForm.h"
 
+#include "app/DisplayScale.h"
+#include "app/ScreenFit.h"
 #include "panes/LogPane.h"
 
 #include <QCheckBox>
@@ -16,11 +18,20 @@
 
 namespace {
 
+// The scale of the layout being built (see DisplayScale.h).
+double scale = 1.0;
+
+QRect scaled(QRect rect)
+{
+    const app::ScreenArea r = app::scaledRect({rect.x(), rect.y(), rect.width(), rect.height()}, scale);
+    return {r.x, r.y, r.width, r.height};
+}
+
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, QRect rect, const char* hint = nullptr)
 {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(rect);
+    widget->setGeometry(scaled(rect));
     if (hint != nullptr)
         widget->setToolTip(QString::fromLatin1(hint));
     return widget;
@@ -30,7 +41,7 @@ QLabel* label(QWidget* parent, const char* name, QRect rect, const char* caption
 {
     auto* widget = place(new QLabel(QString::fromLatin1(caption), parent), name, rect);
     // A label grows to its caption, as the font in use may be wider than the one it was drawn for.
-    widget->resize(std::max(rect.width(), widget->sizeHint().width()), rect.height());
+    widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
     return widget;
 }
 
@@ -96,6 +107,8 @@ void buildClientGroup(QGroupBox* box, const ClientControls& c)
 
 void TTcpSrvForm::buildLayout()
 {
+    scale = app::layoutScale();
+    setFixedSize(app::scaledLength(width(), scale), app::scaledLength(height(), scale));
     PageControl1 = place(new QTabWidget(this), "PageControl1", {0, 0, 545, 568});
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
@@ -115,6 +128,11 @@ void TTcpSrvForm::buildLayout()
     chkListen = check(ToolPanel, "chkListen", {176, 16, 97, 17}, "Listen", "Listen for clients");
     DisplayMemo = pane(ToolPanel, "DisplayMemo", {1, 48, 535, 152},
                        "This window shows the messages received from the clients");
+    // Aligned to the bottom of the panel: across its width and on its bottom, inside its edge,
+    // however the scale rounds the two.
+    const int edge = ToolPanel->frameWidth();
+    DisplayMemo->setGeometry(edge, ToolPanel->height() - edge - DisplayMemo->height(), ToolPanel->width() - 2 * edge,
+                             DisplayMemo->height());
 
     buildClientGroup(GroupBox1, {&Label2, &Label3, &Label4, &txtIPC1, &txtPortC1, &txtSend1, &mClient1, &chkC1,
                                  {"Label2", "Label3", "Label4", "txtIPC1", "txtPortC1", "txtSend1", "mClient1", "chkC1"}});

@@ -1,9 +1,12 @@
 #include "app/TcpSrvForm.h"
 
 #include "app/CatchFailures.h"
+#include "app/DisplayScale.h"
 #include "app/ErrorBox.h"
+#include "app/FitOnScreen.h"
 #include "app/Guarded.h"
 #include "app/KeyPressHook.h"
+#include "app/ScreenFit.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
@@ -28,7 +31,7 @@ QFont windowFont()
     QFont font;
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(app::scaledLength(11, app::layoutScale()));
     return font;
 }
 
@@ -165,21 +168,35 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     FormPlacement1.RestoreAtShow();
+    app::fitOnScreen(*this);
     app::runGuarded([this] { FormShow(); });
     PageControl1->setFocus(Qt::OtherFocusReason);
 }
 
 void TTcpSrvForm::closeEvent(QCloseEvent* event)
 {
-    FormPlacement1.SaveAtCloseQuery();
+    // The boxes of a close that fails wait for no one: the window system gives a window under a
+    // modal box no close request, so a box the user has not seen would swallow every further
+    // attempt. A close that goes through shows its boxes before the window goes.
     bool closed = true;
-    catchFailures([this] { FormClose(); },
-                  [&closed](const Exception& e) {
-                      closed = false;
-                      app::ErrorBox::show(e.Message());
-                  });
-    if (closed)
+    std::vector<std::string> failures;
+    {
+        const app::HeldErrors held;
+        FormPlacement1.SaveAtCloseQuery();
+        catchFailures([this] { FormClose(); },
+                      [&closed](const Exception& e) {
+                          closed = false;
+                          app::ErrorBox::show(e.Message());
+                      });
+        failures = held.messages();
+    }
+    if (closed) {
+        app::ErrorBox::showWithoutWaiting({}, this);  // those of an earlier attempt
+        for (const std::string& failure : failures)
+            app::ErrorBox::show(failure);
         event->accept();
-    else
+    } else {
+        app::ErrorBox::showWithoutWaiting(failures, this);
         event->ignore();
+    }
 }

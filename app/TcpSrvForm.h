@@ -96,7 +96,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
-    // The desktop session is ending: the window gets no close, so what a close saves is saved now.
+    // The desktop session is ending, or a termination signal came: the window gets no close, so
+    // what a close saves is saved now.
     void SaveAtSessionEnd();
 
     // The server (server/).

@@ -23,7 +23,8 @@ packages=(
   # tests/packaging/install_test.sh: the package's desktop entry and metainfo checked, the
   # installed program started on a virtual display (Xvfb, xdpyinfo, xdotool) and closed by a
   # Python script through the X library.
-  desktop-file-utils appstream
+  # The package is checked with lintian, which reads the manual page with man-db's tools.
+  desktop-file-utils appstream lintian man-db
   xvfb x11-utils xdotool python3 python3-xlib
   # The program run without a desktop: xvfb-run (which needs xauth), and xwd for screenshots.
   xauth x11-apps

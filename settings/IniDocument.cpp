@@ -1,5 +1,6 @@
 #include "settings/IniDocument.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace settings {
@@ -87,34 +88,55 @@ bool isContinuationByte(char c)
 
 }  // namespace
 
-IniDocument IniDocument::parse(std::string_view bytes)
+IniDocument IniDocument::parse(std::string bytes)
 {
+    if (bytes.size() > kMaxDocumentBytes)
+        throw std::length_error("profile file too large");
     IniDocument doc;
-    const std::size_t firstBreak = bytes.find('\n');
-    if (firstBreak != std::string_view::npos && firstBreak > 0 && bytes[firstBreak - 1] == '\r')
+    doc.source_ = std::move(bytes);
+    const std::string_view all(doc.source_);
+    // With room for the lines a save adds, so that adding them moves no line of a large file.
+    doc.lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1 + 32);
+    const std::size_t firstBreak = all.find('\n');
+    if (firstBreak != std::string_view::npos && firstBreak > 0 && all[firstBreak - 1] == '\r')
         doc.lineEnd_ = "\r\n";
     // A CR before the LF belongs to the line end only in a file whose lines end in CR LF; in
     // any other file it is part of the line, or each write would take one more CR away.
     const bool crLf = doc.lineEnd_ == "\r\n";
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (crLf && end != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        doc.lines_.emplace_back(line);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::size_t end = all.find('\n', start);
+        const std::size_t stop = end == std::string_view::npos ? all.size() : end;
+        std::size_t size = stop - start;
+        if (crLf && end != std::string_view::npos && size > 0 && all[stop - 1] == '\r')
+            --size;
+        doc.lines_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(size), 0});
+        start = stop + 1;
     }
     return doc;
+}
+
+std::string_view IniDocument::text(const Line& line) const
+{
+    if (line.edited != 0)
+        return edits_[line.start];
+    return std::string_view(source_).substr(line.start, line.size);
+}
+
+IniDocument::Line IniDocument::ownLine(std::string text)
+{
+    edits_.push_back(std::move(text));
+    return {static_cast<std::uint32_t>(edits_.size() - 1), 0, 1};
 }
 
 std::optional<IniDocument::Range> IniDocument::findSection(std::string_view section) const
 {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionNameOf(lines_[i]);
+        const auto name = sectionNameOf(text(lines_[i]));
         if (!name || !sameName(*name, section))
             continue;
         std::size_t end = i + 1;
-        while (end < lines_.size() && !sectionNameOf(lines_[end]))
+        while (end < lines_.size() && !sectionNameOf(text(lines_[end])))
             ++end;
         return Range{i, end};
     }
@@ -124,9 +146,9 @@ std::optional<IniDocument::Range> IniDocument::findSection(std::string_view sect
 std::optional<std::size_t> IniDocument::findKey(const Range& range, std::string_view key) const
 {
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        const std::size_t equals = equalsOf(lines_[i]);
-        if (equals != std::string_view::npos &&
-            sameName(trimBlanks(std::string_view(lines_[i]).substr(0, equals)), key))
+        const std::string_view line = text(lines_[i]);
+        const std::size_t equals = equalsOf(line);
+        if (equals != std::string_view::npos && sameName(trimBlanks(line.substr(0, equals)), key))
             return i;
     }
     return std::nullopt;
@@ -140,8 +162,8 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     const auto line = findKey(*range, key);
     if (!line)
         return std::nullopt;
-    const std::string_view text(lines_[*line]);
-    return std::string(upToLineBreak(text.substr(equalsOf(text) + 1)));
+    const std::string_view found = text(lines_[*line]);
+    return std::string(upToLineBreak(found.substr(equalsOf(found) + 1)));
 }
 
 void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value)
@@ -149,34 +171,47 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     checkNames(section, key);
     const std::string_view written = upToLineBreak(value);
     const auto range = findSection(section);
+    const std::string keyLine = std::string(key) + "=" + std::string(written);
     if (!range) {
-        lines_.push_back("[" + std::string(section) + "]");
-        lines_.push_back(std::string(key) + "=" + std::string(written));
+        lines_.push_back(ownLine("[" + std::string(section) + "]"));
+        lines_.push_back(ownLine(keyLine));
         return;
     }
     if (const auto line = findKey(*range, key)) {
         // The key keeps its spelling in the file; only what follows "=" changes.
-        std::string& text = lines_[*line];
-        text.resize(equalsOf(text) + 1);
-        text += written;
+        const std::string_view old = text(lines_[*line]);
+        lines_[*line] = ownLine(std::string(old.substr(0, equalsOf(old) + 1)) + std::string(written));
         return;
     }
     std::size_t after = range->header;
     for (std::size_t i = range->header + 1; i < range->end; ++i)
-        if (equalsOf(lines_[i]) != std::string_view::npos)
+        if (equalsOf(text(lines_[i])) != std::string_view::npos)
             after = i;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                  std::string(key) + "=" + std::string(written));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), ownLine(keyLine));
 }
 
 std::string IniDocument::serialize() const
 {
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
-        out += lineEnd_;
-    }
+    serialize([&out](std::string_view piece) { out += piece; });
     return out;
+}
+
+void IniDocument::serialize(const std::function<void(std::string_view)>& write) const
+{
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string piece;
+    piece.reserve(kPiece + 256);
+    for (const Line& line : lines_) {
+        piece += text(line);
+        piece += lineEnd_;
+        if (piece.size() >= kPiece) {
+            write(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty())
+        write(piece);
 }
 
 std::string clipReadValue(std::string value, std::size_t maxBytes)

@@ -7,6 +7,8 @@
 // after the first "=" of its line, up to the line end, exactly as it stands: blanks around it and
 // quotation marks are part of the value. That way a field's text comes back exactly as it was
 // typed, which trimming or unquoting would break.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,11 @@ namespace settings {
 
 class IniDocument {
 public:
-    static IniDocument parse(std::string_view bytes);
+    static constexpr std::size_t kMaxDocumentBytes = 0x7fffffff;
+
+    // Takes the bytes over; a caller that has no further use for them moves them in. Throws
+    // std::length_error for more than kMaxDocumentBytes.
+    static IniDocument parse(std::string bytes);
 
     // The first matching key of the first matching section; nullopt when either is missing.
     // A value holding a NUL byte ends there, as it would for any C-string reader of the file.
@@ -30,8 +36,23 @@ public:
 
     // The file's bytes, with the line ends the file came with ("\n" for a new file).
     std::string serialize() const;
+    // The same bytes, handed over in pieces of about 64 KiB, so that writing a large file out
+    // needs no second copy of it in memory.
+    void serialize(const std::function<void(std::string_view)>& write) const;
 
 private:
+    // A line is a piece of the bytes the document was parsed from until it is changed or added;
+    // then it is a string of its own. A parse copies the bytes once and no line, so a file of
+    // tens of MiB costs one pass, not an allocation per line. Eight bytes a line keep the table
+    // of a file of short lines smaller than the file.
+    struct Line {
+        std::uint32_t start;      // into source_, or the index into edits_ of an edited line
+        std::uint32_t size : 31;  // of an unedited line
+        std::uint32_t edited : 1;
+    };
+    std::string_view text(const Line& line) const;
+    Line ownLine(std::string text);
+
     struct Range {
         std::size_t header;  // index of the section's header line
         std::size_t end;     // one past the section's last line
@@ -39,7 +60,9 @@ private:
     std::optional<Range> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(const Range& range, std::string_view key) const;
 
-    std::vector<std::string> lines_;
+    std::string source_;
+    std::vector<std::string> edits_;
+    std::vector<Line> lines_;
     std::string lineEnd_ = "\n";
 };
 

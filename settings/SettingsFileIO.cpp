@@ -6,26 +6,104 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace settings {
 
+namespace {
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+SettingsFileBytes unusable(const QString& path, const std::string& what)
+{
+    return {SettingsFileBytes::State::Unusable, {}, path.toStdString() + " " + what};
+}
+
+SettingsFileBytes unreadable(const QString& path, int error)
+{
+    return unusable(path, std::string("cannot be read: ") + std::strerror(error));
+}
+
+}  // namespace
+
+// Qt's file class can neither open without waiting for a pipe's writer nor tell what the opened
+// descriptor is, so this reads through the system calls: open without blocking, then look at
+// what was opened (not at the name, which may have changed in between), then read it whole.
 SettingsFileBytes readSettingsFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    // Checked before opening, because opening a pipe for reading waits for a writer.
-    if (!info.isFile())
-        return {SettingsFileBytes::State::Unusable, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {SettingsFileBytes::State::Unusable, {}};
-    const QByteArray data = file.read(static_cast<qint64>(kMaxSettingsFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError || static_cast<std::size_t>(data.size()) > kMaxSettingsFileBytes)
-        return {SettingsFileBytes::State::Unusable, {}};
-    return {SettingsFileBytes::State::Read, data.toStdString()};
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return unreadable(path, errno);
+    }
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0)
+        return unreadable(path, errno);
+    if (!S_ISREG(status.st_mode))
+        return unusable(path, "is " + kindOf(status.st_mode) + ", not a settings file");
+    const auto tooLarge = [&] {
+        return unusable(path, "is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) +
+                                  " MiB, too large for a settings file");
+    };
+    if (static_cast<std::size_t>(status.st_size) > kMaxSettingsFileBytes)
+        return tooLarge();
+
+    // One more byte than the size told, so a file that grew meanwhile is read to its end too.
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > kMaxSettingsFileBytes)
+                return tooLarge();
+            bytes.resize(std::min(bytes.size() * 2, kMaxSettingsFileBytes + 1));
+        }
+        const ssize_t got = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return unreadable(path, errno);
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return {SettingsFileBytes::State::Read, std::move(bytes), {}};
 }
 
 bool replaceSettingsFile(const QString& path, const std::string& bytes)
+{
+    return replaceSettingsFile(path, [&bytes](const PieceWriter& write) { write(bytes); });
+}
+
+bool replaceSettingsFile(const QString& path, const std::function<void(const PieceWriter& write)>& content)
 {
     if (!makeSettingsDirectory(path))
         return false;
@@ -37,7 +115,12 @@ bool replaceSettingsFile(const QString& path, const std::string& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    bool written = true;
+    content([&](std::string_view piece) {
+        written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                                 static_cast<qint64>(piece.size());
+    });
+    if (!written) {
         file.cancelWriting();
         return false;
     }

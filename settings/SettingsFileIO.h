@@ -1,25 +1,30 @@
 #pragma once
 // Whole-file reads and writes of a settings file, kept safe from what may stand at its place:
-// reads never block (a pipe or device is not opened) and never take more than a settings file
-// can sensibly hold; writes never leave a half-written file behind.
+// reads never block (a pipe or device is not read) and never take in what no settings file can
+// be; writes never leave a half-written file behind.
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace settings {
 
-// Far above anything the program writes (a handful of keys, values read back to 2047 bytes).
-inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
+// A settings file of any plausible size (tens of MiB, mostly other programs' keys) is read and
+// rewritten whole. Past this it cannot be one, and holding it in memory would hurt.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{256} << 20;
 
 struct SettingsFileBytes {
     enum class State {
         Missing,   // nothing there yet: an empty file as far as anyone is concerned
         Read,      // bytes holds the whole file
-        Unusable,  // not a regular file, unreadable, or larger than kMaxSettingsFileBytes
+        Unusable,  // something that cannot be a settings file stands there, or it cannot be read
     };
     State state = State::Missing;
     std::string bytes;
+    // For Unusable: what is wrong, naming the path, e.g. "/home/u/.config/vornic.ini is a named pipe".
+    std::string problem;
 };
 
 SettingsFileBytes readSettingsFile(const QString& path);
@@ -29,5 +34,9 @@ SettingsFileBytes readSettingsFile(const QString& path);
 // its target is replaced. An existing file that may not be written (read-only, not a regular
 // file) is left alone. Creates the directory when it is missing. false when any step fails.
 bool replaceSettingsFile(const QString& path, const std::string& bytes);
+
+// The same, with the new content handed over in pieces: content calls write for each piece.
+using PieceWriter = std::function<void(std::string_view)>;
+bool replaceSettingsFile(const QString& path, const std::function<void(const PieceWriter& write)>& content);
 
 }  // namespace settings

@@ -50,9 +50,9 @@ void TFormPlacement::RestoreAtShow()
 {
     restored_ = true;
     app::runGuarded([this] {
-        const TIniFile ini(IniFileName);
+        const IniSnapshot file = TIniFile(IniFileName).Snapshot();
         const RestorePlan plan = decodePlacement(
-            [&](std::string_view key) { return ini.ReadString(IniSection, key, ""); }, primaryScreenMetrics(),
+            [&](std::string_view key) { return file.ReadString(IniSection, key, ""); }, primaryScreenMetrics(),
             outerRect(*form_));
         if (!plan.restoreAnything)
             return;
@@ -87,9 +87,10 @@ void TFormPlacement::save(bool visible)
     window.minPosition = {-1, -1};
     window.maxPosition = {-1, -1};
     window.normal = outerRect(*form_);
-    TIniFile ini(IniFileName);
+    std::vector<IniEntry> entries;
     for (const auto& [key, value] : encodePlacement(window, primaryScreenMetrics(), visible))
-        ini.WriteString(IniSection, key, value);
+        entries.push_back({IniSection, key, value});
+    TIniFile(IniFileName).WriteStrings(entries);
     saved_ = true;
 }
 

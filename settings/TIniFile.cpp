@@ -9,28 +9,44 @@ namespace settings {
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
+std::string IniSnapshot::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const
+{
+    const auto value = document_ ? document_->value(section, key) : std::nullopt;
+    return value ? clipReadValue(*value) : std::string(defaultValue);
+}
+
+IniSnapshot TIniFile::Snapshot() const
+{
+    IniSnapshot snapshot;
+    SettingsFileBytes file = readSettingsFile(settingsFilePath(fileName_));
+    if (file.state == SettingsFileBytes::State::Read)
+        snapshot.document_ = IniDocument::parse(std::move(file.bytes));
+    return snapshot;
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const
 {
-    const SettingsFileBytes file = readSettingsFile(settingsFilePath(fileName_));
-    if (file.state != SettingsFileBytes::State::Read)
-        return std::string(defaultValue);
-    const auto value = IniDocument::parse(file.bytes).value(section, key);
-    return value ? clipReadValue(*value) : std::string(defaultValue);
+    return Snapshot().ReadString(section, key, defaultValue);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
+    WriteStrings({{std::string(section), std::string(key), std::string(value)}});
+}
+
+void TIniFile::WriteStrings(const std::vector<IniEntry>& entries)
+{
     const QString path = settingsFilePath(fileName_);
-    const SettingsFileBytes file = readSettingsFile(path);
+    SettingsFileBytes file = readSettingsFile(path);
     // What could not be read whole cannot be rewritten without losing the rest of it.
-    bool written = file.state != SettingsFileBytes::State::Unusable;
-    if (written) {
-        IniDocument doc = IniDocument::parse(file.bytes);
-        doc.setValue(section, key, value);
-        written = replaceSettingsFile(path, doc.serialize());
-    }
-    if (!written)
+    if (file.state == SettingsFileBytes::State::Unusable)
+        throw Exception("Unable to write to " + fileName_ + ": " + file.problem);
+    IniDocument doc = IniDocument::parse(std::move(file.bytes));
+    for (const IniEntry& entry : entries)
+        doc.setValue(entry.section, entry.key, entry.value);
+    if (!replaceSettingsFile(path, [&doc](const PieceWriter& write) { doc.serialize(write); }))
         throw Exception("Unable to write to " + fileName_);
 }
 

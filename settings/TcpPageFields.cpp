@@ -30,16 +30,17 @@ constexpr FieldKey kFieldKeys[] = {
 // comes back as typed.
 void loadTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
 {
-    const TIniFile ini(fileName);
+    const IniSnapshot file = TIniFile(fileName).Snapshot();
     for (const FieldKey& k : kFieldKeys)
-        (fields.*k.field)->setText(QString::fromStdString(ini.ReadString(k.section, k.key, k.defaultText)));
+        (fields.*k.field)->setText(QString::fromStdString(file.ReadString(k.section, k.key, k.defaultText)));
 }
 
 void saveTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
 {
-    TIniFile ini(fileName);
+    std::vector<IniEntry> entries;
     for (const FieldKey& k : kFieldKeys)
-        ini.WriteString(k.section, k.key, (fields.*k.field)->text().toStdString());
+        entries.push_back({k.section, k.key, (fields.*k.field)->text().toStdString()});
+    TIniFile(fileName).WriteStrings(entries);
 }
 
 }  // namespace settings

@@ -14,7 +14,7 @@ using namespace std::string_literals;
 
 std::string edited(std::string_view before, std::string_view section, std::string_view key, std::string_view value)
 {
-    IniDocument doc = IniDocument::parse(before);
+    IniDocument doc = IniDocument::parse(std::string(before));
     doc.setValue(section, key, value);
     return doc.serialize();
 }
@@ -144,6 +144,25 @@ TEST(IniDocument, StrayCarriageReturnsSurviveRepeatedWrites)
         EXPECT_EQ(settings::IniDocument::parse(once).serialize(), once);
     }
     EXPECT_EQ(settings::IniDocument::parse("[s]\nk=v\r\n").value("s", "k"), "v");
+}
+
+TEST(IniDocument, LargeFileComesOutInPiecesThatMakeTheWholeFile)
+{
+    // Long enough for several pieces, with CR LF line ends split anywhere a piece may end.
+    std::string lines;
+    for (int i = 0; lines.size() < 300 * 1024; ++i)
+        lines += "key" + std::to_string(i) + "=value\r\n";
+    IniDocument doc = IniDocument::parse("[server]\r\nport=1\r\n" + lines);
+    doc.setValue("server", "port", "6000");
+    doc.setValue("client1", "ip", "board");
+    std::string joined;
+    std::size_t pieces = 0;
+    doc.serialize([&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+    });
+    EXPECT_GT(pieces, 1u);
+    EXPECT_EQ(joined, "[server]\r\nport=6000\r\n" + lines + "[client1]\r\nip=board\r\n");
 }
 
 TEST(IniDocument, RefusesNamesTheFormatCannotHold)

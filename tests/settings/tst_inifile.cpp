@@ -1,7 +1,6 @@
 // The settings file on disk: where it lives, what survives a write, and what happens when the
 // file cannot be written or holds something no settings file should.
 #include "app/Exceptions.h"
-#include "settings/SettingsFileIO.h"
 #include "settings/TIniFile.h"
 #include "support/StdStringPrinter.h"
 #include "support/UnprivilegedScope.h"
@@ -114,15 +113,21 @@ private slots:
 
     void failedWriteNamesTheFileAsGiven_data()
     {
-        // Each of these stops root too, which ignores file permissions.
+        // Each of these stops root too, which ignores file permissions. What cannot be a
+        // settings file is named in the message, with the path where it stands.
         QTest::addColumn<QString>("blocker");
-        QTest::newRow("a directory where the file belongs") << QString("directory");
-        QTest::newRow("a pipe where the file belongs") << QString("pipe");
-        QTest::newRow("a file where the directory belongs") << QString("file for directory");
+        QTest::addColumn<QString>("message");  // <file> stands for the file's path
+        QTest::newRow("a directory where the file belongs")
+            << QString("directory") << QString("Unable to write to vornic.ini: <file> is a directory, not a settings file");
+        QTest::newRow("a pipe where the file belongs")
+            << QString("pipe") << QString("Unable to write to vornic.ini: <file> is a named pipe, not a settings file");
+        QTest::newRow("a file where the directory belongs")
+            << QString("file for directory") << QString("Unable to write to vornic.ini");
     }
     void failedWriteNamesTheFileAsGiven()
     {
         QFETCH(QString, blocker);
+        QFETCH(QString, message);
         if (blocker == "directory") {
             QVERIFY(QDir().mkpath(file));
         } else if (blocker == "pipe") {
@@ -132,7 +137,7 @@ private slots:
             writeAll(config, "not a directory");
         }
         TIniFile ini("vornic.ini");
-        QCOMPARE(writeFailure(ini), std::string("Unable to write to vornic.ini"));
+        QCOMPARE(writeFailure(ini), message.replace("<file>", file).toStdString());
         // Reading what stands there never blocks nor fails.
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
     }
@@ -178,15 +183,46 @@ private slots:
         QCOMPARE(readAll(target), QByteArray("[server]\nport=6000\n"));
     }
 
-    void oversizedFileIsNeitherReadNorDestroyed()
+    void fileTooLargeToBeSettingsIsNeitherReadNorDestroyed()
     {
+        // A sparse file: as large as it says, without taking the disk space.
         QDir().mkpath(config);
-        const QByteArray huge = "[server]\nport=1\n" + QByteArray(int(settings::kMaxSettingsFileBytes), ';');
-        writeAll(file, huge);
+        writeAll(file, "[server]\nport=1\n");
+        const qint64 size = qint64{257} << 20;
+        QVERIFY(QFile::resize(file, size));
         TIniFile ini("vornic.ini");
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
-        QCOMPARE(writeFailure(ini), std::string("Unable to write to vornic.ini"));
-        QCOMPARE(readAll(file).size(), huge.size());
+        QCOMPARE(writeFailure(ini), "Unable to write to vornic.ini: " + file.toStdString() +
+                                        " is larger than 256 MiB, too large for a settings file");
+        QCOMPARE(QFileInfo(file).size(), size);
+    }
+
+    void largeFileIsReadAndRewrittenWhole()
+    {
+        // 20 MiB of another program's keys after ours, as a user's file had.
+        QByteArray tail;
+        for (int i = 0; tail.size() < (20 << 20); ++i)
+            tail += "key" + QByteArray::number(i) + "=value" + QByteArray::number(i) + "\n";
+        QDir().mkpath(config);
+        writeAll(file, "[server]\nport=41333\n" + tail);
+        TIniFile ini("vornic.ini");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("41333"));
+        ini.WriteStrings({{"server", "port", "6000"}, {"client1", "ip", "board"}, {"server", "extra", "1"}});
+        QCOMPARE(readAll(file), "[server]\nport=6000\n" + tail + "extra=1\n" +
+                                    "[client1]\nip=board\n");
+    }
+
+    void severalValuesInOneWriteAsOneByOne()
+    {
+        QDir().mkpath(config);
+        writeAll(file, "[form]\r\nFlags=7\r\n; note\r\n[Server]\r\nPORT=1\r\n");
+        TIniFile("vornic.ini").WriteStrings({{"form", "FormVersion", "0"},
+                                             {"server", "port", "6000"},
+                                             {"client1", "ip", "a"},
+                                             {"form", "Flags", "0"},
+                                             {"client1", "port", "7000"}});
+        QCOMPARE(readAll(file), QByteArray("[form]\r\nFlags=0\r\nFormVersion=0\r\n; note\r\n[Server]\r\nPORT=6000\r\n"
+                                           "[client1]\r\nip=a\r\nport=7000\r\n"));
     }
 
     void binaryFileGivesDefaultsAndIsKept()

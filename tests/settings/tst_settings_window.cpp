@@ -1,6 +1,7 @@
 // The settings file as the user meets it through the main window: the five "TCP" page fields
 // and the window's placement, loaded at the first show and saved at the close, with a real file
 // in a temporary configuration directory.
+#include "app/ErrorBox.h"
 #include "app/TcpSrvForm.h"
 #include "net/TWSocketServer.h"
 #include "support/ErrorBoxCapture.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +192,19 @@ private slots:
         QVERIFY(this->form->isVisible());
     }
 
+    void placementPastTheScreensEdgeMovesUpAndLeftUntilTheWindowFits()
+    {
+        // Saved on a larger screen, or at a smaller scale: the window would stick out of this
+        // 1280 x 1024 screen at the right and the bottom.
+        writeFile("[form]\nNormPos=1000,700,1545,1268\n");
+        showNewForm();
+        const QRect area = form->screen()->availableGeometry();
+        const QSize outer = form->frameGeometry().size();
+        QCOMPARE(form->frameGeometry().topLeft(),
+                 QPoint(area.right() + 1 - outer.width(), area.bottom() + 1 - outer.height()));
+        QCOMPARE(area, QRect(0, 0, 1280, 1024));
+    }
+
     void nextSaveWritesVersionZeroAndKeepsOtherScreens()
     {
         writeFile("[form]\nFormVersion=-1\nNormPos(1x1)=5,5,550,573\n");
@@ -223,9 +239,11 @@ private slots:
 
     void unwritableFileKeepsTheWindowOpen()
     {
-        // Tests run as root, which writes read-only files; a directory where the file belongs
+        // Tests run as root, which writes read-only files; a file where the directory belongs
         // stops every user.
-        QVERIFY(QDir().mkpath(file));
+        QFile blocker(QFileInfo(file).absolutePath());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         showNewForm();
         form->txtPort->setText("0");
         form->chkListen->setChecked(true);
@@ -245,6 +263,47 @@ private slots:
         testsupport::LoopbackPeer peer;
         QVERIFY(peer.connectTo(port));
         QCOMPARE(peer.receiveUntil("\r\n"), std::string("Welcome to Vornic\r\n"));
+    }
+
+    void failedCloseShowsItsBoxesWithoutBlockingTheNextRequest()
+    {
+        box.reset();  // the real boxes this time
+        QFile blocker(QFileInfo(file).absolutePath());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        showNewForm();
+        // A modal box would keep the close waiting in its own loop; this dismisses it and says so.
+        bool modalBoxWaited = false;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&modalBoxWaited] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modalBoxWaited = true;
+                modal->close();
+            }
+        });
+        watchdog.start(500);
+        const auto shownBoxes = [] {
+            QStringList texts;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMessageBox*>(w); m != nullptr && m->isVisible())
+                    texts << m->text();
+            return texts;
+        };
+        const QStringList twoBoxes(2, "Unable to write to vornic.ini.");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(!form->close());
+            QVERIFY(!modalBoxWaited);
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            QVERIFY(form->isVisible());
+            // The boxes of the first attempt are still open at the second: they come again,
+            // and do not pile up.
+            QCOMPARE(shownBoxes(), twoBoxes);
+        }
+        // Once the file can be written, the close goes through and takes the old boxes along.
+        QVERIFY(QFile::remove(blocker.fileName()));
+        QVERIFY(form->close());
+        QCOMPARE(shownBoxes(), QStringList());
+        QVERIFY(!modalBoxWaited);
     }
 
     void sessionEndSavesTheFieldsToo()

@@ -1,0 +1,21 @@
+#pragma once
+// The program's command line: -h/--help and -v/--version print and end the program with status
+// 0; anything else ends it with a one-line error on standard error and status 2. Qt's own
+// options (-platform, -style, -session that a session manager restarts the program with, ...)
+// belong to Qt: the application object takes them before the rest is checked.
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+namespace app {
+
+// Help and version, answered before the window system is reached, so that they work without a
+// display. The exit status when the program is to end here; nothing when it is to go on.
+std::optional<int> answerInformationRequest(const QStringList& arguments, std::FILE* out = stdout);
+
+// For what is left once Qt has taken its options: anything there is an error. The exit status
+// when the program is to end here; nothing when it is to go on.
+std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::FILE* err = stderr);
+
+}  // namespace app

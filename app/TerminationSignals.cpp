@@ -1,0 +1,78 @@
+#include "app/TerminationSignals.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Read by the handler, so set before it is installed.
+volatile int signalPipe = -1;
+
+void setAction(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // While the handler runs, the other two wait, and find the default action when it is done.
+    sigemptyset(&action.sa_mask);
+    for (int signal : kTerminationSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kTerminationSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Only async-signal-safe calls: sigaction and write, errno kept for the code interrupted.
+void onTerminationSignal(int signal)
+{
+    const int savedErrno = errno;
+    setAction(SIG_DFL);
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &number, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal, QObject* parent)
+    : QObject(parent), onSignal_(std::move(onSignal))
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("no pipe for termination signals");
+    readEnd_ = ends[0];
+    writeEnd_ = ends[1];
+    signalPipe = writeEnd_;
+    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
+    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { readSignal(); });
+    setAction(onTerminationSignal);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    setAction(SIG_DFL);
+    delete notifier_;
+    signalPipe = -1;
+    ::close(readEnd_);
+    ::close(writeEnd_);
+}
+
+void TerminationSignals::readSignal()
+{
+    unsigned char number = 0;
+    if (::read(readEnd_, &number, 1) != 1)
+        return;
+    // Only the first signal comes this way; a second one has ended the program already.
+    notifier_->setEnabled(false);
+    onSignal_(number);
+}
+
+}  // namespace app

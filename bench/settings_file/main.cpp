@@ -1,0 +1,119 @@
+// What a large settings file costs the window: the first show (placement restore and the five
+// fields) and a whole close (placement save and the five fields), for a file of 10 MiB and of
+// 20 MiB, beside reading the file once and replacing it once through an atomic save: the speed
+// of the disk. A file of 20 MiB should cost about twice what one of 10 MiB costs. Each figure is
+// the best of three runs.
+#include "app/ErrorBox.h"
+#include "app/TcpSrvForm.h"
+#include "common/BenchUtil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The shape a user met: the program's own section first, then a long tail of foreign keys.
+QByteArray settingsOfSize(std::size_t bytes)
+{
+    std::string text = "[server]\nport=41333\n";
+    text.reserve(bytes + 64);
+    for (int i = 0; text.size() < bytes; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "key%07d=value%07d\n", i, i);
+        text += line;
+    }
+    return QByteArray::fromStdString(text);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+struct Figures {
+    double read = 0;
+    double replace = 0;
+    double show = 0;
+    double close = 0;
+};
+
+Figures measureOnce(const QString& path, const QByteArray& content)
+{
+    Figures f;
+    writeFile(path, content);
+    auto start = std::chrono::steady_clock::now();
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray again = in.readAll();
+    f.read = bench::secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    QSaveFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(again);
+    out.commit();
+    f.replace = bench::secondsSince(start);
+
+    writeFile(path, content);
+    TTcpSrvForm form;
+    start = std::chrono::steady_clock::now();
+    form.show();
+    f.show = bench::secondsSince(start);
+    if (form.txtPort->text() != "41333")
+        std::fprintf(stderr, "the fields were not read\n");
+    start = std::chrono::steady_clock::now();
+    const bool closed = form.close();
+    f.close = bench::secondsSince(start);
+    if (!closed)
+        std::fprintf(stderr, "the close failed\n");
+    return f;
+}
+
+// The best of three runs: the figure the code can reach, without the noise of the machine.
+Figures measure(const QString& path, const QByteArray& content)
+{
+    Figures best = measureOnce(path, content);
+    for (int run = 1; run < 3; ++run) {
+        const Figures f = measureOnce(path, content);
+        best = {std::min(best.read, f.read), std::min(best.replace, f.replace), std::min(best.show, f.show),
+                std::min(best.close, f.close)};
+    }
+    return best;
+}
+
+void report(int mebibytes, const Figures& f)
+{
+    std::printf("%3d MiB  read once %7.3f s  replace once %7.3f s  | show %7.3f s (%5.1f x read)"
+                "  close %7.3f s (%5.1f x replace)\n",
+                mebibytes, f.read, f.replace, f.show, f.show / f.read, f.close, f.close / f.replace);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    app::ErrorBox::setSink([](const std::string&, const std::string& text) {
+        std::fprintf(stderr, "error box: %s\n", text.c_str());
+    });
+    const QString path = config.filePath("vornic.ini");
+
+    const Figures ten = measure(path, settingsOfSize(10u << 20));
+    const Figures twenty = measure(path, settingsOfSize(20u << 20));
+    report(10, ten);
+    report(20, twenty);
+    std::printf("20 MiB against 10 MiB: show %.2f, close %.2f (about 2 is linear)\n", twenty.show / ten.show,
+                twenty.close / ten.close);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "app/ScreenFit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::ScreenArea;
+using app::ScreenPoint;
+
+TEST(FitIntoArea, MovesUpAndLeftUntilTheWindowFitsNeverResizing)
+{
+    // A 1280 x 1024 screen whose top 30 pixels a panel takes; the window is 545 x 568.
+    const ScreenArea area{0, 30, 1280, 994};
+    struct Case {
+        const char* what;
+        ScreenPoint wanted;
+        ScreenPoint expected;
+    };
+    const Case cases[] = {
+        {"fits where it is", {224, 106}, {224, 106}},
+        {"past the right edge", {1000, 106}, {735, 106}},
+        {"past the bottom edge", {224, 700}, {224, 456}},
+        {"past both", {1200, 1000}, {735, 456}},
+        {"above the area: caption under the panel", {224, 0}, {224, 30}},
+        {"left of the screen", {-300, 106}, {0, 106}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::fitIntoArea(c.wanted, 545, 568, area), c.expected) << c.what;
+}
+
+TEST(FitIntoArea, LargerThanTheAreaGoesToItsTopLeft)
+{
+    // The window at scale 2 (1090 x 1136) on a 1280 x 1024 screen: taller than it can be shown.
+    EXPECT_EQ(app::fitIntoArea({448, 212}, 1090, 1136, {0, 0, 1280, 1024}), (ScreenPoint{190, 0}));
+    // Wider and taller, on a second screen to the right of the first.
+    EXPECT_EQ(app::fitIntoArea({1500, 300}, 1090, 1136, {1280, 0, 800, 600}), (ScreenPoint{1280, 0}));
+}
+
+TEST(ScaledRect, EdgesThatMeetStillMeet)
+{
+    // GroupBox1 above GroupBox2 in the layout; txtSend1 above mClient1, left and right aligned.
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const ScreenArea upper = app::scaledRect({0, 201, 537, 161}, scale);
+        const ScreenArea lower = app::scaledRect({0, 362, 537, 161}, scale);
+        EXPECT_EQ(upper.y + upper.height, lower.y) << scale;
+        const ScreenArea send = app::scaledRect({40, 48, 449, 21}, scale);
+        const ScreenArea pane = app::scaledRect({40, 72, 449, 81}, scale);
+        EXPECT_EQ(send.x, pane.x) << scale;
+        EXPECT_EQ(send.x + send.width, pane.x + pane.width) << scale;
+    }
+}
+
+TEST(ScaledRect, RoundsEachEdge)
+{
+    const ScreenArea r = app::scaledRect({1, 48, 535, 152}, 1.25);
+    // Left 1.25 -> 1, right 536 * 1.25 = 670, top 60, bottom 200 * 1.25 = 250.
+    EXPECT_EQ(r.x, 1);
+    EXPECT_EQ(r.width, 669);
+    EXPECT_EQ(r.y, 60);
+    EXPECT_EQ(r.height, 190);
+    EXPECT_EQ(app::scaledLength(11, 1.5), 17);
+    EXPECT_EQ(app::scaledLength(545, 1.5), 818);
+    EXPECT_EQ(app::scaledLength(568, 1.0), 568);
+}
+
+}  // namespace

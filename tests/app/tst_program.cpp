@@ -1,0 +1,197 @@
+// The built program as a user or the system starts and stops it: its command line, and the
+// termination signals, which close the window as the close box does and save what it saves.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Whether the process has a handler of its own for the signal (Linux: SigCgt in its status).
+bool catches(qint64 pid, int signal)
+{
+    const QByteArray status = readAll(QString("/proc/%1/status").arg(pid));
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
+    return false;
+}
+
+// What follows the section "form", whose placement depends on the screen: the sections that the
+// fields' save added.
+QByteArray afterPlacement(const QByteArray& file)
+{
+    return file.mid(file.indexOf("[client1]"));
+}
+
+}  // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString file;  // the settings file
+    QProcess program;
+
+    void start(const QStringList& arguments, bool offscreenByEnvironment = true)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", tmp->filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", tmp->path());
+        if (!offscreenByEnvironment)
+            env.remove("QT_QPA_PLATFORM");
+        else if (!env.contains("QT_QPA_PLATFORM"))
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(VORNIC_EXECUTABLE, arguments);
+        QVERIFY(program.waitForStarted(10000));
+    }
+
+    void startAndWaitForHandlers()
+    {
+        start({});
+        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+    }
+
+    void writeSettings(const QByteArray& bytes)
+    {
+        QVERIFY(QDir().mkpath(tmp->filePath("config")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        QVERIFY(QFile::setPermissions(tmp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner));
+        file = tmp->filePath("config/vornic.ini");
+    }
+    void cleanup()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");  // the start of standard output
+        QTest::addColumn<QByteArray>("err");  // all of standard error
+        const QByteArray usage = "Usage: vornic [options]\n";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QByteArray();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
+                                        << QByteArray("vornic: Unknown option 'bogus'. Try 'vornic --help'.\n");
+        QTest::newRow("argument") << QStringList{"board.ini"} << 2 << QByteArray()
+                                  << QByteArray("vornic: Unexpected argument 'board.ini'. Try 'vornic --help'.\n");
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        start(arguments);
+        // A window would keep the program running.
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QByteArray shown = program.readAllStandardOutput();
+        QVERIFY2(shown.startsWith(out), shown.constData());
+        if (arguments.first().startsWith("-h") || arguments.first() == "--help")
+            QVERIFY(shown.contains("-v, --version"));
+        QCOMPARE(program.readAllStandardError(), err);
+        QVERIFY2(!QFile::exists(file), "no settings are written");
+    }
+
+    void terminationSignalClosesTheWindowAndSaves_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalClosesTheWindowAndSaves()
+    {
+        QFETCH(int, signal);
+        writeSettings("[server]\nport=6123\n");
+        startAndWaitForHandlers();
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        // The placement first, then the five fields as they were loaded, as a close saves them:
+        // each new section goes after those there already.
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.startsWith("[server]\nport=6123\n[form]\nFormVersion=0\nFlags=0\nShowCmd=1\n"),
+                 saved.constData());
+        QCOMPARE(afterPlacement(saved),
+                 QByteArray("[client1]\nip=localhost\nport=5000\n[client2]\nip=localhost\nport=5000\n"));
+    }
+
+    void qtOwnOptionsAreQts()
+    {
+        // Qt takes its options before the program looks: this one picks the platform.
+        start({"-platform", "offscreen"}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(readAll(file).startsWith("[form]\n"));
+    }
+
+    void failedSaveStillEndsAndSaysWhy()
+    {
+        // A file where the settings directory belongs: nothing can be written, not even by root.
+        QFile blocker(tmp->filePath("config"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        startAndWaitForHandlers();
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        // The placement's save and the fields' save, each failing, then the placement's last
+        // try as the window goes.
+        const QByteArray line = "vornic: Unable to write to vornic.ini.\n";
+        QCOMPARE(program.readAllStandardError(), line + line + line);
+    }
+
+    void secondSignalEndsAtOnce()
+    {
+        writeSettings("[server]\nport=6123\n");
+        startAndWaitForHandlers();
+        // Both arrive before the program runs again: the first starts the close, the second
+        // ends the program before it gets anywhere.
+        const auto pid = pid_t(program.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QCOMPARE(::kill(pid, SIGTERM), 0);
+        QCOMPARE(::kill(pid, SIGINT), 0);
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(readAll(file), QByteArray("[server]\nport=6123\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"

@@ -1,0 +1,109 @@
+// The window at a screen setting other than 96 dots per inch, run at two settings (see the
+// CMakeLists): every control lies inside its container, edges that meet in the layout still meet,
+// the device pixel ratio stays whole, and the whole window lies on the screen.
+#include "app/Application.h"
+#include "app/DisplayScale.h"
+#include "app/TcpSrvForm.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+class TestScaledLayout : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTcpSrvForm> form;
+
+    QRect at(const char* name) const
+    {
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        return w != nullptr ? w->geometry() : QRect();
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TTcpSrvForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void scaleIsTheSettingsOne()
+    {
+        const double expected = qEnvironmentVariable("VORNIC_EXPECTED_SCALE").toDouble();
+        QVERIFY(expected > 1.0);
+        QCOMPARE(app::layoutScale(), expected);
+        QCOMPARE(form->size(), QSize(qRound(545 * expected), qRound(568 * expected)));
+        const qreal ratio = form->devicePixelRatioF();
+        QCOMPARE(ratio, qreal(qRound(ratio)));
+    }
+
+    void everyControlLiesInsideItsContainer()
+    {
+        int controls = 0;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            // The layout's controls and containers carry its names; Qt's own parts of them
+            // (tab bar, viewports, scroll bars) carry none or Qt's.
+            if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || !w->isVisibleTo(form.get()))
+                continue;
+            ++controls;
+            const QWidget* container = w->parentWidget();
+            QVERIFY2(container->rect().contains(w->geometry()),
+                     qPrintable(QString("%1 %2 outside %3 %4")
+                                    .arg(w->objectName())
+                                    .arg(QString("%1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height()))
+                                    .arg(container->objectName())
+                                    .arg(QString("%1x%2").arg(container->width()).arg(container->height()))));
+        }
+        QVERIFY(controls >= 20);  // the "TCP" page's controls at least; the hidden page's are not visible
+        form->PageControl1->setCurrentIndex(1);
+        for (const char* name : {"Label8", "Label9", "Label11", "txtUDPIP", "txtUDPport", "txtUDPportC", "Button3",
+                                 "udpsend", "btSend", "mUDP"}) {
+            auto* w = form->findChild<QWidget*>(name);
+            QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), name);
+        }
+    }
+
+    void edgesThatMeetInTheLayoutStillMeet()
+    {
+        QCOMPARE(at("ToolPanel").bottom() + 1, at("GroupBox1").top());
+        QCOMPARE(at("GroupBox1").bottom() + 1, at("GroupBox2").top());
+        // The server's pane lies on the panel's bottom, across its width, inside its 1-pixel edge.
+        QCOMPARE(at("DisplayMemo").bottom() + 1 + 1, at("ToolPanel").height());
+        QCOMPARE(at("DisplayMemo").left(), 1);
+        QCOMPARE(at("DisplayMemo").right() + 1 + 1, at("ToolPanel").width());
+        for (const auto& [send, pane, ip] : {std::tuple{"txtSend1", "mClient1", "txtIPC1"},
+                                            std::tuple{"txtSend2", "mClient2", "txtIPC2"}}) {
+            QCOMPARE(at(send).left(), at(pane).left());
+            QCOMPARE(at(send).right(), at(pane).right());
+            QCOMPARE(at(ip).left(), at(send).left());
+        }
+        QCOMPARE(at("txtPort").top(), at("chkListen").top());
+        QCOMPARE(at("txtUDPport").left(), at("txtUDPportC").left());
+    }
+
+    void wholeWindowOnTheScreen()
+    {
+        const QRect area = form->screen()->availableGeometry();
+        QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                      .arg(form->x())
+                                                                      .arg(form->y())
+                                                                      .arg(form->width())
+                                                                      .arg(form->height())));
+    }
+};
+
+// The program's own start: the scale is prepared before the application object exists.
+int main(int argc, char* argv[])
+{
+    app::prepareDisplayScale();
+    QApplication application(argc, argv);
+    app::configureApplication(application);
+    app::applyDisplayScaleToFont();
+    TestScaledLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scaled_layout.moc"
