@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorBox.h"
+#include "base/ErrorSink.h"
 #include "app/HintTiming.h"
 #include "net/SysSocket.h"
 
@@ -17,6 +18,8 @@ void configureApplication(QApplication& application)
     QCoreApplication::setApplicationVersion(kVersion);
     QGuiApplication::setDesktopFileName("vornic");
     ErrorBox::setCaption(title);
+    // Failures below the window reach the user through the error box.
+    base::setErrorSink([](std::string_view message) { ErrorBox::show(message); });
     QApplication::setWindowIcon(QIcon(":/vornic.xpm"));
     QApplication::setStyle(new HintTimingStyle);
     application.installEventFilter(new HintDurationFilter(&application));

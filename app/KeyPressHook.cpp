@@ -1,6 +1,6 @@
 #include "app/KeyPressHook.h"
 
-#include "app/Guarded.h"
+#include "base/Guarded.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -28,7 +28,7 @@ bool KeyPressHook::eventFilter(QObject*, QEvent* event)
             return false;
         key = static_cast<char>(text[0].unicode());
     }
-    runGuarded([&] { handler_(key); });
+    base::runGuarded([&] { handler_(key); });
     return key == 0;
 }
 

@@ -1,10 +1,10 @@
 #include "app/TcpSrvForm.h"
 
-#include "app/CatchFailures.h"
+#include "base/CatchFailures.h"
 #include "app/DisplayScale.h"
 #include "app/ErrorBox.h"
 #include "app/FitOnScreen.h"
-#include "app/Guarded.h"
+#include "base/Guarded.h"
 #include "app/KeyPressHook.h"
 #include "app/ScreenFit.h"
 #include "net/TNMUDP.h"
@@ -62,7 +62,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     wireHandlers();
 
     // With the whole layout applied, the components complete their own set-up.
-    app::runGuarded([this] { NMUDP->Open(); });
+    base::runGuarded([this] { NMUDP->Open(); });
     FormCreate();
 }
 
@@ -86,7 +86,7 @@ void TTcpSrvForm::markDestroying()
 
 void TTcpSrvForm::wireHandlers()
 {
-    app::guardedConnect(chkListen, &QCheckBox::toggled, this, [this](bool) { chkListenClick(); });
+    base::guardedConnect(chkListen, &QCheckBox::toggled, this, [this](bool) { chkListenClick(); });
     WSocketServer1->OnClientConnect = [this](TWSocketServer& s, TWSocketClient& c, int e) {
         WSocketServer1ClientConnect(s, c, e);
     };
@@ -97,22 +97,22 @@ void TTcpSrvForm::wireHandlers()
         WSocketServer1BgException(s, e, canClose);
     };
 
-    app::guardedConnect(chkC1, &QCheckBox::toggled, this, [this](bool) { chkC1Click(); });
+    base::guardedConnect(chkC1, &QCheckBox::toggled, this, [this](bool) { chkC1Click(); });
     app::KeyPressHook::install(txtSend1, [this](char& key) { txtSend1KeyPress(key); });
     sC1->OnSessionConnected = [this](TWSocket& s, std::uint16_t e) { sC1SessionConnected(s, e); };
     sC1->OnDataAvailable = [this](TWSocket& s, std::uint16_t e) { sC1DataAvailable(s, e); };
     sC1->OnSessionClosed = [this](TWSocket& s, std::uint16_t e) { sC1SessionClosed(s, e); };
     sC1->OnError = [this](TWSocket& s) { sC1Error(s); };
 
-    app::guardedConnect(chkC2, &QCheckBox::toggled, this, [this](bool) { chkC2Click(); });
+    base::guardedConnect(chkC2, &QCheckBox::toggled, this, [this](bool) { chkC2Click(); });
     app::KeyPressHook::install(txtSend2, [this](char& key) { txtSend2KeyPress(key); });
     sC2->OnSessionConnected = [this](TWSocket& s, std::uint16_t e) { sC2SessionConnected(s, e); };
     sC2->OnDataAvailable = [this](TWSocket& s, std::uint16_t e) { sC2DataAvailable(s, e); };
     sC2->OnSessionClosed = [this](TWSocket& s, std::uint16_t e) { sC2SessionClosed(s, e); };
     sC2->OnError = [this](TWSocket& s) { sC2Error(s); };
 
-    app::guardedConnect(Button3, &QPushButton::clicked, this, [this](bool) { Button3Click(); });
-    app::guardedConnect(btSend, &QPushButton::clicked, this, [this](bool) { btSendClick(); });
+    base::guardedConnect(Button3, &QPushButton::clicked, this, [this](bool) { Button3Click(); });
+    base::guardedConnect(btSend, &QPushButton::clicked, this, [this](bool) { btSendClick(); });
     NMUDP->OnDataReceived = [this](TNMUDP& s, int n, const std::string& ip, int port) {
         NMUDPDataReceived(s, n, ip, port);
     };
@@ -158,7 +158,7 @@ void TTcpSrvForm::FormClose()
 void TTcpSrvForm::SaveAtSessionEnd()
 {
     FormPlacement1.SaveAtCloseQuery();
-    app::runGuarded([this] { FormClose(); });
+    base::runGuarded([this] { FormClose(); });
 }
 
 void TTcpSrvForm::showEvent(QShowEvent* event)
@@ -169,7 +169,7 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
         return;
     FormPlacement1.RestoreAtShow();
     app::fitOnScreen(*this);
-    app::runGuarded([this] { FormShow(); });
+    base::runGuarded([this] { FormShow(); });
     PageControl1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -4,7 +4,7 @@
 // cost the loop nothing while idle), and requests an owner posts to itself for later. Every
 // call into an owner goes through one boundary here: what it lets escape goes to the owner's
 // background-failure path, and what its handlers send is written when the event has been handled.
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "net/TNMUDP.h"
 
-#include "app/Exceptions.h"
-#include "app/ErrorBox.h"
+#include "base/Exceptions.h"
+#include "base/ErrorSink.h"
 #include "net/DatagramReader.h"
 #include "net/InetAddrText.h"
 #include "net/SocketError.h"
@@ -119,7 +119,7 @@ void TNMUDP::onReadable()
 void TNMUDP::onBackgroundFailure(const Exception& e) noexcept
 {
     if (!destroying_)
-        app::ErrorBox::show(e.Message());
+        base::showError(e.Message());
 }
 
 bool TNMUDP::deliveryPending() const

@@ -1,6 +1,6 @@
 #include "net/TWSocket.h"
 
-#include "app/ErrorBox.h"
+#include "base/ErrorSink.h"
 #include "net/PortText.h"
 #include "net/Resolve.h"
 #include "net/SocketError.h"
@@ -101,7 +101,7 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
 void TWSocket::onBackgroundFailure(const Exception& e) noexcept
 {
     if (!destroying_)
-        app::ErrorBox::show(e.Message());
+        base::showError(e.Message());
 }
 
 void TWSocket::onWritable()

@@ -1,6 +1,6 @@
 #include "net/TWSocketClient.h"
 
-#include "app/CatchFailures.h"
+#include "base/CatchFailures.h"
 #include "net/SocketError.h"
 #include "net/WriteBatch.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One accepted connection of a TWSocketServer: a non-blocking stream socket driven by the Qt
 // event loop, with an optional line mode that frames what arrives into edited CR LF lines.
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
 #include "net/WriteBatch.h"

@@ -1,6 +1,6 @@
 #include "net/TWSocketServer.h"
 
-#include "app/CatchFailures.h"
+#include "base/CatchFailures.h"
 #include "net/PortText.h"
 #include "net/Resolve.h"
 #include "net/ServerEndpoint.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The listening TCP server: accepts any number of connections into session objects, greets
 // each with a banner and reports sessions' ends through posted disconnect notifications.
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "net/OrderedOwnerList.h"
 #include "net/SocketState.h"
 #include "net/SocketWatch.h"

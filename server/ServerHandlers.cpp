@@ -2,7 +2,7 @@
 // and the lines sessions deliver.
 #include "app/TcpSrvForm.h"
 
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "net/TWSocketServer.h"
 #include "panes/EntryView.h"
 #include "server/DateTimeText.h"

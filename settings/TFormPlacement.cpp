@@ -1,6 +1,6 @@
 #include "settings/TFormPlacement.h"
 
-#include "app/Guarded.h"
+#include "base/Guarded.h"
 #include "settings/PlacementCodec.h"
 #include "settings/TIniFile.h"
 
@@ -49,7 +49,7 @@ TFormPlacement::TFormPlacement(QWidget* form, std::string iniFileName, std::stri
 void TFormPlacement::RestoreAtShow()
 {
     restored_ = true;
-    app::runGuarded([this] {
+    base::runGuarded([this] {
         const IniSnapshot file = TIniFile(IniFileName).Snapshot();
         const RestorePlan plan = decodePlacement(
             [&](std::string_view key) { return file.ReadString(IniSection, key, ""); }, primaryScreenMetrics(),
@@ -61,20 +61,20 @@ void TFormPlacement::RestoreAtShow()
             form_->move(topLeft);
         // The window cannot be resized, so a stored maximized state brings it up normal.
         if (plan.showState == RestoredShowState::Minimized)
-            app::post(form_, [form = form_] { form->showMinimized(); });
+            base::post(form_, [form = form_] { form->showMinimized(); });
     });
 }
 
 void TFormPlacement::SaveAtCloseQuery()
 {
     if (restored_)
-        app::runGuarded([this] { save(false); });
+        base::runGuarded([this] { save(false); });
 }
 
 void TFormPlacement::SaveAtDestruction()
 {
     if (restored_ && !saved_)
-        app::runGuarded([this] { save(true); });
+        base::runGuarded([this] { save(true); });
 }
 
 void TFormPlacement::save(bool visible)

@@ -1,6 +1,6 @@
 #include "settings/TIniFile.h"
 
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFileIO.h"
 #include "settings/SettingsLocation.h"

@@ -1,5 +1,5 @@
 // The handlers of the "UDP" page.
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "app/TcpSrvForm.h"
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"

@@ -2,8 +2,8 @@
 // hint; the tab order; keyboard behaviour; and the error box for what a handler lets escape.
 #include "app/Application.h"
 #include "app/ErrorBox.h"
-#include "app/Exceptions.h"
-#include "app/Guarded.h"
+#include "base/Exceptions.h"
+#include "base/Guarded.h"
 #include "app/TcpSrvForm.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
@@ -241,7 +241,7 @@ private slots:
         testsupport::ErrorBoxCapture box;
         app::ErrorBox::setCaption("Vornic");
         QCheckBox trigger;
-        app::guardedConnect(&trigger, &QCheckBox::toggled, &trigger,
+        base::guardedConnect(&trigger, &QCheckBox::toggled, &trigger,
                             [](bool) { throw Exception("Unable to write to vornic.ini"); });
         trigger.setChecked(true);
         QCOMPARE(box.shown().size(), std::size_t{1});

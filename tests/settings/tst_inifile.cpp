@@ -1,6 +1,6 @@
 // The settings file on disk: where it lives, what survives a write, and what happens when the
 // file cannot be written or holds something no settings file should.
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "settings/TIniFile.h"
 #include "support/StdStringPrinter.h"
 #include "support/UnprivilegedScope.h"

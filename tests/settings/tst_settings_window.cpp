@@ -83,6 +83,12 @@ class TestSettingsWindow : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // As the program's start does: what fails below the window is shown in its error box.
+        base::setErrorSink([](std::string_view message) { app::ErrorBox::show(message); });
+    }
+
     void init()
     {
         tmp = std::make_unique<QTemporaryDir>();

@@ -4,6 +4,8 @@ namespace testsupport {
 
 ErrorBoxCapture::ErrorBoxCapture()
 {
+    // What the layers below the window hand to the error sink reaches the box as in the program.
+    previousSink_ = base::setErrorSink([](std::string_view message) { app::ErrorBox::show(message); });
     previous_ = app::ErrorBox::setSink(
         [this](const std::string& caption, const std::string& text) { shown_.push_back({caption, text}); });
 }
@@ -11,6 +13,7 @@ ErrorBoxCapture::ErrorBoxCapture()
 ErrorBoxCapture::~ErrorBoxCapture()
 {
     app::ErrorBox::setSink(std::move(previous_));
+    base::setErrorSink(std::move(previousSink_));
 }
 
 std::vector<std::string> ErrorBoxCapture::texts() const

@@ -1,6 +1,7 @@
 #pragma once
 // Records what would have gone to the error box, instead of showing a modal box.
 #include "app/ErrorBox.h"
+#include "base/ErrorSink.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ public:
 private:
     std::vector<Shown> shown_;
     app::ErrorBox::Sink previous_;
+    base::ErrorSink previousSink_;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 // The UDP component against a raw POSIX socket on loopback: binding, sending, receiving, the
 // host lookup that runs while the event loop goes on, and the failures it reports.
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 #include "net/TNMUDP.h"
 #include "support/RawUdpPeer.h"
 

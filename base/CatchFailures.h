@@ -1,7 +1,7 @@
 #pragma once
 // Runs work and turns whatever it throws into one Exception for the handler: the shared core of
 // every boundary where failures stop (the error box, background-exception paths).
-#include "app/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <exception>
 

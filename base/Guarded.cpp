@@ -1,13 +1,13 @@
-#include "app/Guarded.h"
+#include "base/Guarded.h"
 
-#include "app/ErrorBox.h"
-#include "app/CatchFailures.h"
+#include "base/CatchFailures.h"
+#include "base/ErrorSink.h"
 
-namespace app {
+namespace base {
 
 void runGuarded(const std::function<void()>& fn) noexcept
 {
-    catchFailures(fn, [](const Exception& e) { ErrorBox::show(e.Message()); });
+    catchFailures(fn, [](const Exception& e) { showError(e.Message()); });
 }
 
 void post(QObject* context, std::function<void()> fn)
@@ -15,4 +15,4 @@ void post(QObject* context, std::function<void()> fn)
     QMetaObject::invokeMethod(context, [fn = std::move(fn)] { runGuarded(fn); }, Qt::QueuedConnection);
 }
 
-}  // namespace app
+}  // namespace base

@@ -1,15 +1,15 @@
 #pragma once
 // The one boundary between Qt and our handlers. Qt enters our code through UI signals, socket
 // notifications and posted requests; each goes through runGuarded, so no exception ever crosses
-// a Qt frame (that is undefined behaviour in Qt). What escapes a handler goes to the error box.
+// a Qt frame (that is undefined behaviour in Qt). What escapes a handler goes to the error sink.
 #include <QObject>
 
 #include <functional>
 #include <utility>
 
-namespace app {
+namespace base {
 
-// Runs fn; an exception escaping it is shown in the default error box, and the program runs on.
+// Runs fn; an exception escaping it is shown through the error sink, and the program runs on.
 void runGuarded(const std::function<void()>& fn) noexcept;
 
 // connect() whose slot runs guarded.
@@ -25,4 +25,4 @@ QMetaObject::Connection guardedConnect(Sender* sender, Signal signal, const QObj
 // dropped if context is destroyed first.
 void post(QObject* context, std::function<void()> fn);
 
-}  // namespace app
+}  // namespace base
