@@ -69,19 +69,32 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
 TTcpSrvForm::~TTcpSrvForm()
 {
     FormPlacement1.SaveAtDestruction();
-    markDestroying();
+    // The components go before the controls, told first that nobody listens any more: no
+    // notification reaches a handler and nothing is written to a pane while the window goes.
+    // Each closes what it holds as it goes, in the same way as when the user closes it.
+    detachHandlers();
+    delete WSocketServer1;
+    delete sC1;
+    delete sC2;
+    delete NMUDP;
+    WSocketServer1 = nullptr;
+    sC1 = sC2 = nullptr;
+    NMUDP = nullptr;
 }
 
-void TTcpSrvForm::markDestroying()
+void TTcpSrvForm::detachHandlers()
 {
-    // Every component and pane is marked before the first one goes, so no notification reaches
-    // a handler and nothing more is written while the window is taken down.
-    WSocketServer1->MarkDestroying();
-    sC1->MarkDestroying();
-    sC2->MarkDestroying();
-    NMUDP->MarkDestroying();
-    for (panes::LogPane* pane : {DisplayMemo, mClient1, mClient2, mUDP})
-        pane->markDestroying();
+    WSocketServer1->OnClientConnect = nullptr;
+    WSocketServer1->OnClientDisconnect = nullptr;
+    WSocketServer1->OnBgException = nullptr;
+    for (TWSocket* client : {sC1, sC2}) {
+        client->OnSessionConnected = nullptr;
+        client->OnDataAvailable = nullptr;
+        client->OnSessionClosed = nullptr;
+        client->OnError = nullptr;
+    }
+    NMUDP->OnDataReceived = nullptr;
+    NMUDP->OnDataDropped = nullptr;
 }
 
 void TTcpSrvForm::wireHandlers()
@@ -126,11 +139,6 @@ void TTcpSrvForm::AppendPaneLine(std::string_view text, panes::LogPane* pane)
 
 void TTcpSrvForm::AppendPaneLine(const panes::PaneEntry& entry, panes::LogPane* pane)
 {
-    pane->beginUpdate();
-    struct EndUpdate {
-        panes::LogPane* pane;
-        ~EndUpdate() { pane->endUpdate(); }
-    } endUpdate{pane};
     pane->appendEntry(entry, true);
 }
 

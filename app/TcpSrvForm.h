@@ -136,5 +136,5 @@ protected:
 private:
     void buildLayout();
     void wireHandlers();
-    void markDestroying();
+    void detachHandlers();
 };

@@ -7,12 +7,12 @@ namespace {
 
 clients::ClientPanel client1(TTcpSrvForm& form)
 {
-    return {form, {form.txtIPC1, form.txtPortC1, form.txtSend1, form.mClient1, form.chkC1, form.sC1}, "Client 1"};
+    return {{form.txtIPC1, form.txtPortC1, form.txtSend1, form.mClient1, form.chkC1, form.sC1}, "Client 1"};
 }
 
 clients::ClientPanel client2(TTcpSrvForm& form)
 {
-    return {form, {form.txtIPC2, form.txtPortC2, form.txtSend2, form.mClient2, form.chkC2, form.sC2}, "Client 2"};
+    return {{form.txtIPC2, form.txtPortC2, form.txtSend2, form.mClient2, form.chkC2, form.sC2}, "Client 2"};
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "clients/ClientPanel.h"
 
-#include "app/TcpSrvForm.h"
 #include "net/TWSocket.h"
-#include "panes/EntryView.h"
+#include "panes/LogPane.h"
 #include "text/FieldText.h"
 
 #include <QCheckBox>
@@ -10,8 +9,8 @@
 
 namespace clients {
 
-ClientPanel::ClientPanel(TTcpSrvForm& form, const Controls& controls, std::string name)
-    : form_(form), controls_(controls), name_(std::move(name))
+ClientPanel::ClientPanel(const Controls& controls, std::string name)
+    : controls_(controls), name_(std::move(name))
 {
 }
 
@@ -47,7 +46,7 @@ void ClientPanel::sessionConnected(std::uint16_t error)
 void ClientPanel::dataAvailable()
 {
     const std::string_view received = controls_.socket->ReceiveView();
-    form_.AppendPaneLine(panes::PaneEntry{received, true, {}, received}, controls_.pane);
+    controls_.pane->appendEntry(panes::PaneEntry{received, true, {}, received}, true);
 }
 
 void ClientPanel::sessionClosed()
@@ -63,7 +62,7 @@ void ClientPanel::failed()
 
 void ClientPanel::log(std::string_view text)
 {
-    form_.AppendPaneLine(text, controls_.pane);
+    controls_.pane->appendBounded(text);
 }
 
 }  // namespace clients

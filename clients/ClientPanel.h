@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class TTcpSrvForm;
 class TWSocket;
 namespace panes {
 class LogPane;
@@ -26,7 +25,7 @@ public:
     };
 
     // name: "Client 1", the start of the pane's lines.
-    ClientPanel(TTcpSrvForm& form, const Controls& controls, std::string name);
+    ClientPanel(const Controls& controls, std::string name);
 
     void boxChanged();
     void keyPressed(char& key);
@@ -38,7 +37,6 @@ public:
 private:
     void log(std::string_view text);
 
-    TTcpSrvForm& form_;
     Controls controls_;
     std::string name_;
 };

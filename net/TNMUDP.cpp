@@ -30,19 +30,15 @@ TNMUDP::TNMUDP(QObject* parent) : QObject(parent), resolver_(net::lookupHostIpv4
 
 TNMUDP::~TNMUDP()
 {
-    MarkDestroying();
+    // A send waiting for a lookup gives up without a report.
+    destroying_ = true;
+    if (pendingLookup_)
+        pendingLookup_->cancel();
     *alive_ = false;
     closeSocket();
     wakeupWatch_.reset();
     if (wakeup_ >= 0)
         net::closeWakeup(wakeup_);
-}
-
-void TNMUDP::MarkDestroying()
-{
-    destroying_ = true;
-    if (pendingLookup_)
-        pendingLookup_->cancel();
 }
 
 void TNMUDP::Open() { reopen(0); }

@@ -67,10 +67,6 @@ public:
     // Datagrams were lost, that many since the last report, before the next one reported.
     TOnDropped OnDataDropped;
 
-    // Set by the owner before destruction begins: from then on no handler is called, and a
-    // send waiting for a lookup gives up without a report.
-    void MarkDestroying();
-
     // How host names are looked up, and how long a send waits for an answer.
     void SetHostResolver(net::HostLookupWait::Resolver resolver) { resolver_ = std::move(resolver); }
     void SetLookupTimeLimit(std::chrono::milliseconds limit) { lookupTimeLimit_ = limit; }

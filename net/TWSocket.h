@@ -55,9 +55,6 @@ public:
     // The services database and resolver that Connect consults.
     net::NameLookups Lookups;
 
-    // Set by the owner before destruction begins: from then on no handler is called.
-    void MarkDestroying() { destroying_ = true; }
-
 private:
     void changeSetting(std::string& setting, std::string_view value);
     void openAndConnect(net::Ipv4Endpoint remote);

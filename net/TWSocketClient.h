@@ -51,9 +51,6 @@ public:
     // Raises "Test exception in WSocket" into the background-exception path, later.
     void PostTestException();
 
-    // Set by the owner before destruction begins: from then on no handler is called.
-    void MarkDestroying() { destroying_ = true; }
-
     // Takes an accepted connection: linger on with 0 s, watched from now on. onClosing is told,
     // once, that the session has closed, however it closed.
     void Accept(int fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);

@@ -21,16 +21,10 @@ TWSocketServer::TWSocketServer(QObject* parent) : QObject(parent) {}
 
 TWSocketServer::~TWSocketServer()
 {
-    MarkDestroying();
+    destroying_ = true;
     // Sessions close their connections as they go; nobody is told.
     clients_.clear();
     closeListeningSocket();
-}
-
-void TWSocketServer::MarkDestroying()
-{
-    destroying_ = true;
-    clients_.forEach([](TWSocketClient& client) { client.MarkDestroying(); });
 }
 
 void TWSocketServer::setSetting(std::string& setting, std::string_view value, const char* name)

@@ -52,9 +52,6 @@ public:
     int ClientCount() const { return static_cast<int>(clients_.size()); }
     TWSocketClient* Client(int index) const { return clients_.at(static_cast<std::size_t>(index)); }
 
-    // Set by the owner before destruction begins: from then on no handler is called.
-    void MarkDestroying();
-
 private:
     void onReadable() override { onAcceptable(); }
     void onWritable() override {}

@@ -122,8 +122,18 @@ void LogPane::appendLine(std::string_view text)
 
 void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
 {
-    if (destroying_)
-        return;
+    // The bounded append is one update of the pane, however many rows it trims; the plain one
+    // has no bracket. Either way the screen follows at the next frame.
+    if (bounded)
+        beginUpdate();
+    struct EndUpdate {
+        LogPane* pane;
+        ~EndUpdate()
+        {
+            if (pane)
+                pane->endUpdate();
+        }
+    } endUpdate{bounded ? this : nullptr};
     std::string stamp;
     if (timeStamps_) {
         const QTime now = clock_();

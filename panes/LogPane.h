@@ -84,9 +84,6 @@ public:
     // is never trimmed by rows.
     void setCapacity(std::size_t lines, std::size_t bytes);
 
-    // Set by the owner as destruction begins: from then on nothing is written to the pane.
-    void markDestroying() { destroying_ = true; }
-
     // Brings caret, scrolling and screen up to date with the appends now.
     void flush();
     // Appends wait for the next frame to reach the screen.
@@ -176,7 +173,6 @@ private:
     bool selecting_ = false;   // a mouse drag is selecting
     int updateDepth_ = 0;
     bool appendsPending_ = false;
-    bool destroying_ = false;
     bool hexView_ = false;
     bool timeStamps_ = false;
     QFont textFont_;  // the pane's font while the hex view shows a fixed-pitch one

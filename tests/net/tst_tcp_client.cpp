@@ -244,7 +244,6 @@ private slots:
         // make Linux reset the connection, so the reset that destruction gives by itself is seen
         // where nothing is unread: the window's client tests.)
         QVERIFY(peer->send("unread"));
-        socket->MarkDestroying();
         socket.reset();
         QCoreApplication::processEvents();
         QCOMPARE(recorder->events, QStringList{});
