@@ -59,6 +59,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     sC1 = new TWSocket(this);
     sC2 = new TWSocket(this);
     NMUDP = new TNMUDP(this);
+    udpReceiveBuffer.resize(TNMUDP::kMaxDatagram);
     wireHandlers();
 
     // With the whole layout applied, the components complete their own set-up.

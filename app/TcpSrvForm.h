@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -81,6 +82,8 @@ public:
     settings::TFormPlacement FormPlacement1{this, "vornic.ini", "form"};
 
     std::string SettingsFileName;
+    // The receive handler's buffer: room for the largest datagram, made once.
+    std::vector<char> udpReceiveBuffer;
     bool FirstShowDone = false;
 
     // The local clock behind the server's connect times, durations and "time" replies, so that a
