@@ -1,5 +1,7 @@
 #include "settings/IniDocument.h"
 
+#include "base/Ascii.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -19,21 +21,6 @@ std::string_view trimBlanks(std::string_view text)
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 std::optional<std::string_view> sectionNameOf(std::string_view line)
@@ -133,7 +120,7 @@ std::optional<IniDocument::Range> IniDocument::findSection(std::string_view sect
 {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = sectionNameOf(text(lines_[i]));
-        if (!name || !sameName(*name, section))
+        if (!name || !base::equalsIgnoringAsciiCase(*name, section))
             continue;
         std::size_t end = i + 1;
         while (end < lines_.size() && !sectionNameOf(text(lines_[end])))
@@ -148,7 +135,7 @@ std::optional<std::size_t> IniDocument::findKey(const Range& range, std::string_
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
         const std::string_view line = text(lines_[i]);
         const std::size_t equals = equalsOf(line);
-        if (equals != std::string_view::npos && sameName(trimBlanks(line.substr(0, equals)), key))
+        if (equals != std::string_view::npos && base::equalsIgnoringAsciiCase(trimBlanks(line.substr(0, equals)), key))
             return i;
     }
     return std::nullopt;
