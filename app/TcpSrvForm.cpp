@@ -1,16 +1,18 @@
 #include "app/TcpSrvForm.h"
 
-#include "base/CatchFailures.h"
 #include "app/DisplayScale.h"
 #include "app/ErrorBox.h"
 #include "app/FitOnScreen.h"
-#include "base/Guarded.h"
 #include "app/KeyPressHook.h"
 #include "app/ScreenFit.h"
+#include "base/CatchFailures.h"
+#include "base/ErrorSink.h"
+#include "base/Guarded.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
+#include "settings/PaneChoices.h"
 #include "settings/TcpPageFields.h"
 
 #include <QCheckBox>
@@ -61,6 +63,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     NMUDP = new TNMUDP(this);
     udpReceiveBuffer.resize(TNMUDP::kMaxDatagram);
     wireHandlers();
+    preparePanes();
 
     // With the whole layout applied, the components complete their own set-up.
     base::runGuarded([this] { NMUDP->Open(); });
@@ -81,6 +84,17 @@ TTcpSrvForm::~TTcpSrvForm()
     WSocketServer1 = nullptr;
     sC1 = sC2 = nullptr;
     NMUDP = nullptr;
+}
+
+void TTcpSrvForm::preparePanes()
+{
+    // A log file's failure is shown in the error box; the names start the files' names.
+    const std::pair<panes::LogPane*, const char*> names[] = {
+        {DisplayMemo, "server"}, {mClient1, "client1"}, {mClient2, "client2"}, {mUDP, "udp"}};
+    for (const auto& [pane, name] : names) {
+        pane->setLogName(QString::fromLatin1(name));
+        pane->setFailureSink([](const QString& text) { base::showError(text.toStdString()); });
+    }
 }
 
 void TTcpSrvForm::detachHandlers()
@@ -157,11 +171,22 @@ void TTcpSrvForm::FormShow()
     FirstShowDone = true;
     settings::loadTcpPageFields(SettingsFileName, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
     DisplayMemo->clearPane();
+    settings::loadPaneChoices(SettingsFileName, namedPanes());
 }
 
 void TTcpSrvForm::FormClose()
 {
-    settings::saveTcpPageFields(SettingsFileName, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
+    // The five fields, then what the panes' menus chose: one rewrite of the file.
+    std::vector<settings::IniEntry> entries =
+        settings::tcpPageFieldEntries({txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
+    for (settings::IniEntry& entry : settings::paneChoiceEntries(SettingsFileName, namedPanes()))
+        entries.push_back(std::move(entry));
+    settings::TIniFile(SettingsFileName).WriteStrings(entries);
+}
+
+std::vector<settings::NamedPane> TTcpSrvForm::namedPanes() const
+{
+    return {{"DisplayMemo", DisplayMemo}, {"mClient1", mClient1}, {"mClient2", mClient2}, {"mUDP", mUDP}};
 }
 
 void TTcpSrvForm::SaveAtSessionEnd()

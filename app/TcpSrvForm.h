@@ -2,6 +2,7 @@
 // The main window: every control and component of the program, and the handlers that connect
 // user actions and socket notifications to each subsystem. Construction, wiring and lifecycle
 // live in TcpSrvForm.cpp; each subsystem defines its own handlers in its own folder.
+#include "settings/PaneChoices.h"
 #include "settings/TFormPlacement.h"
 
 #include <QWidget>
@@ -140,4 +141,6 @@ private:
     void buildLayout();
     void wireHandlers();
     void detachHandlers();
+    void preparePanes();
+    std::vector<settings::NamedPane> namedPanes() const;
 };

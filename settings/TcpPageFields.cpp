@@ -35,12 +35,17 @@ void loadTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
         (fields.*k.field)->setText(QString::fromStdString(file.ReadString(k.section, k.key, k.defaultText)));
 }
 
-void saveTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
+std::vector<IniEntry> tcpPageFieldEntries(const TcpPageFields& fields)
 {
     std::vector<IniEntry> entries;
     for (const FieldKey& k : kFieldKeys)
         entries.push_back({k.section, k.key, (fields.*k.field)->text().toStdString()});
-    TIniFile(fileName).WriteStrings(entries);
+    return entries;
+}
+
+void saveTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
+{
+    TIniFile(fileName).WriteStrings(tcpPageFieldEntries(fields));
 }
 
 }  // namespace settings

@@ -1,7 +1,10 @@
 #pragma once
 // The five address and port fields of the "TCP" page, kept in the settings file between runs.
 // The "UDP" page keeps nothing.
+#include "settings/TIniFile.h"
+
 #include <string>
+#include <vector>
 
 class QLineEdit;
 
@@ -20,5 +23,8 @@ void loadTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
 
 // Writes every field's text as it stands. Throws Exception at the first write that fails.
 void saveTcpPageFields(const std::string& fileName, const TcpPageFields& fields);
+
+// The entries that save writes, in its order, for a save that writes more besides.
+std::vector<IniEntry> tcpPageFieldEntries(const TcpPageFields& fields);
 
 }  // namespace settings

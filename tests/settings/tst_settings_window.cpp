@@ -4,6 +4,7 @@
 #include "app/ErrorBox.h"
 #include "app/TcpSrvForm.h"
 #include "net/TWSocketServer.h"
+#include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
 
@@ -310,6 +311,43 @@ private slots:
         QVERIFY(form->close());
         QCOMPARE(shownBoxes(), QStringList());
         QVERIFY(!modalBoxWaited);
+    }
+
+    void paneChoicesComeBackAndLogsResume()
+    {
+        showNewForm();
+        const QString log = QFileInfo(file).absolutePath() + "/client1.log";
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        form->DisplayMemo->setHexView(true);
+        form->mUDP->setTimeStamps(true);
+        form->mClient1->startLog(log, false);
+        form->mClient1->appendBounded("before");
+        QVERIFY(form->close());
+        const QByteArray saved = readAll(file);
+        QVERIFY(saved.contains("[logs]\nmClient1=" + log.toUtf8() + "\n"));
+        QVERIFY(saved.contains("[views]\nDisplayMemo.hex=1\nmUDP.timestamps=1\n"));
+        form.reset();
+
+        showNewForm();
+        QVERIFY(form->DisplayMemo->hexView());
+        QVERIFY(!form->DisplayMemo->timeStamps());
+        QVERIFY(form->mUDP->timeStamps());
+        QCOMPARE(form->mClient1->logFile(), log);
+        QVERIFY(form->mClient2->logFile().isEmpty());
+        form->mClient1->appendBounded("after");
+        // Turned off, a choice is written back as off; the log is appended to, never replaced.
+        form->DisplayMemo->setHexView(false);
+        form->mClient1->stopLog();
+        QVERIFY(form->close());
+        const QByteArray again = readAll(file);
+        QVERIFY(again.contains("[logs]\nmClient1=\n"));
+        QVERIFY(again.contains("DisplayMemo.hex=0\n"));
+        const QList<QByteArray> lines = readAll(log).split('\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].startsWith("=== log started "));
+        QCOMPARE(lines[1], QByteArray("before\r"));
+        QVERIFY(lines[2].startsWith("=== log resumed "));
+        QCOMPARE(lines[3], QByteArray("after\r"));
     }
 
     void sessionEndSavesTheFieldsToo()

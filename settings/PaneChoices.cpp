@@ -1,0 +1,48 @@
+#include "settings/PaneChoices.h"
+
+#include "panes/LogPane.h"
+
+namespace settings {
+namespace {
+
+constexpr const char* kLogs = "logs";
+constexpr const char* kViews = "views";
+// Stands for a key the file does not hold: no value read can be this.
+constexpr const char* kMissing = "\n";
+
+std::string flag(bool on) { return on ? "1" : "0"; }
+
+}  // namespace
+
+void loadPaneChoices(const std::string& fileName, const std::vector<NamedPane>& panes)
+{
+    const IniSnapshot file = TIniFile(fileName).Snapshot();
+    for (const NamedPane& p : panes) {
+        const std::string name = p.name;
+        p.pane->setHexView(file.ReadString(kViews, name + ".hex", "0") == "1");
+        p.pane->setTimeStamps(file.ReadString(kViews, name + ".timestamps", "0") == "1");
+        const std::string log = file.ReadString(kLogs, name, "");
+        if (!log.empty())
+            p.pane->startLog(QString::fromStdString(log), true);
+    }
+}
+
+std::vector<IniEntry> paneChoiceEntries(const std::string& fileName, const std::vector<NamedPane>& panes)
+{
+    const IniSnapshot file = TIniFile(fileName).Snapshot();
+    std::vector<IniEntry> entries;
+    // A value at its default is written only over one the file holds, to take that back.
+    auto keep = [&](const char* section, const std::string& key, const std::string& value, const std::string& unset) {
+        if (value != unset || file.ReadString(section, key, kMissing) != kMissing)
+            entries.push_back({section, key, value});
+    };
+    for (const NamedPane& p : panes) {
+        const std::string name = p.name;
+        keep(kLogs, name, p.pane->logFile().toStdString(), "");
+        keep(kViews, name + ".hex", flag(p.pane->hexView()), "0");
+        keep(kViews, name + ".timestamps", flag(p.pane->timeStamps()), "0");
+    }
+    return entries;
+}
+
+}  // namespace settings
