@@ -143,6 +143,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::keepSettingsApart();
     QApplication application(argc, argv);
 
     const double bare = bareRecvLoop();

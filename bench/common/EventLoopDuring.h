@@ -19,8 +19,10 @@ inline void runEventLoopDuring(const std::function<void()>& work)
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // exit(), not quit(): quitting asks every window to close, and the window's close saves
+        // its settings.
         if (done)
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     });
     poll.start(5);
     QCoreApplication::exec();

@@ -194,6 +194,7 @@ int main(int argc, char* argv[])
     driver = &clients;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::keepSettingsApart();
     QApplication application(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)

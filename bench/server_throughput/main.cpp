@@ -9,12 +9,14 @@
 #include "common/DriverProcess.h"
 #include "common/EventLoopDuring.h"
 #include "net/TWSocketServer.h"
+#include "panes/LogPane.h"
 #include "net/LineFramer.h"
 #include "server/SessionCommand.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -141,10 +143,13 @@ std::string serveRequest(const std::string& request)
 
 // ---- the program's server ----
 
-double runProgramServer(double seconds, int depth)
+// With a log file, every line the pane shows is also written to that file.
+double runProgramServer(double seconds, int depth, const QString& logFile = {})
 {
     TTcpSrvForm form;
     form.show();
+    if (!logFile.isEmpty())
+        form.DisplayMemo->startLog(logFile, false);
     form.txtPort->setText("0");
     form.chkListen->setChecked(true);
     const std::uint16_t port = form.WSocketServer1->ListeningPort();
@@ -252,12 +257,17 @@ int main(int argc, char* argv[])
     clientProcess = &clients;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::keepSettingsApart();
     QApplication application(argc, argv);
     std::printf("%d clients, %d lines in flight each, %.1f s measured per server\n", kClients, depth, seconds);
     const double bare = runBareServer(seconds, depth);
     const double program = runProgramServer(seconds, depth);
+    QTemporaryDir logs;
+    const double logged = runProgramServer(seconds, depth, logs.filePath("server.log"));
     std::printf("bare epoll server:     %10.0f replies/s\n", bare);
     std::printf("program (window, log): %10.0f replies/s\n", program);
     std::printf("ratio program / bare:  %10.3f   (aim: at least 0.25)\n", program / bare);
+    std::printf("program logging to a file: %10.0f replies/s, ratio to logging off %.3f (aim: at least 0.8)\n", logged,
+                logged / program);
     return 0;
 }

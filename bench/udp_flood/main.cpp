@@ -3,6 +3,8 @@
 //   - 200,000 datagrams at 100,000/s and at 200,000/s: how many the bare loop took in, and how
 //     many the window showed in mUDP, dropped by the system, dropped by the window's own queue
 //     (reported in mUDP as a loss line), and the worst lateness of a 10 ms timer meanwhile;
+//   - the 200,000/s burst again with mUDP logging to a file, and the processor time it took
+//     beside the run without the log;
 //   - 1,000,000 datagrams at 100,000/s (10 s) into mUDP, all kept: every line present, how far
 //     the window was behind the sender at the end, the worst lateness, and the resident memory
 //     with the million 40-character lines kept.
@@ -18,11 +20,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -203,6 +207,15 @@ WindowOutcome windowRun(TTcpSrvForm& form, int count, double rate, std::size_t s
     return outcome;
 }
 
+// Processor time of the whole process (every thread), user and system, in seconds.
+double processSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void printWindow(const char* what, int count, const WindowOutcome& o)
 {
     std::printf("  %-28s shown %7d of %7d, dropped by the system %5ld, by the window %5ld, worst delay %5.1f ms\n",
@@ -216,6 +229,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int sustained = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    bench::keepSettingsApart();
     QApplication application(argc, argv);
     TTcpSrvForm form;
     form.show();
@@ -233,6 +247,24 @@ int main(int argc, char* argv[])
                     static_cast<double>(kBurst), rate, bare, bare > 0 ? static_cast<double>(window.shown) / bare : 0.0);
         printWindow("window (mUDP)", kBurst, window);
         std::fflush(stdout);
+    }
+
+    // The same burst with mUDP logging to a file: what the log costs the window, as processor time.
+    {
+        const double before = processSeconds();
+        const WindowOutcome unlogged = windowRun(form, kBurst, 200e3, kBurstPayload);
+        const double off = processSeconds() - before;
+        QTemporaryDir logs;
+        form.mUDP->startLog(logs.filePath("udp.log"), false);
+        const double start = processSeconds();
+        const WindowOutcome logged = windowRun(form, kBurst, 200e3, kBurstPayload);
+        const double on = processSeconds() - start;
+        form.mUDP->stopLog();
+        std::printf("%d datagrams at 200000/s, mUDP logging to a file:\n", kBurst);
+        printWindow("window, logging off", kBurst, unlogged);
+        printWindow("window, logging on", kBurst, logged);
+        std::printf("  processor time: off %.3f s, on %.3f s, ratio off/on %.2f (aim: at least 0.8)\n", off, on,
+                    on > 0 ? off / on : 0.0);
     }
 
     const WindowOutcome kept = windowRun(form, sustained, 100e3, kKeptPayload);
