@@ -4,6 +4,7 @@
 // not answer), and, at the end, the pane's row count and the process's memory.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/SettingsApart.h"
 #include "panes/LogPane.h"
 
 #include <QApplication>

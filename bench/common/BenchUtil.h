@@ -1,7 +1,5 @@
 #pragma once
 // Small helpers the benchmarks share: a monotonic clock and the process's memory figures.
-#include <QTemporaryDir>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -37,13 +35,6 @@ inline sockaddr_in loopback(std::uint16_t port)
     sa.sin_port = htons(port);
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return sa;
-}
-
-// The window keeps its settings in a folder of this run's own, never the user's.
-inline void keepSettingsApart()
-{
-    static QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
 }
 
 }  // namespace bench

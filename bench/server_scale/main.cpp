@@ -4,6 +4,7 @@
 //   bench_server_scale [K...]      (default: 1000 10000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/SettingsApart.h"
 #include "common/DriverProcess.h"
 #include "common/EventLoopDuring.h"
 #include "net/SysSocket.h"

@@ -6,6 +6,7 @@
 //   bench_server_throughput [seconds] [lines in flight per client]      (default: 3 1024)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/SettingsApart.h"
 #include "common/DriverProcess.h"
 #include "common/EventLoopDuring.h"
 #include "net/TWSocketServer.h"

@@ -11,6 +11,7 @@
 //   bench_udp_flood [sustained count]      (default 1000000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/SettingsApart.h"
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"
 #include "udp/DatagramLine.h"
