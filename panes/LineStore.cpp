@@ -110,7 +110,7 @@ void LineStore::pushLines(std::string_view text, bool ontoEmptyLast)
     for (;;) {
         // The next CR LF: an LF with a CR before it that is not the previous line break's.
         const char* stop = start;
-        for (;;) {
+        while (stop != end) {
             const void* lf = std::memchr(stop, '\n', static_cast<std::size_t>(end - stop));
             if (lf == nullptr) {
                 stop = end;

@@ -147,8 +147,9 @@ private slots:
                 const std::string number = std::to_string(i);
                 payload.replace(0, number.size() + 1, number + ":");
                 peer.sendTo(port, payload);
+                // Paced so that even a build with sanitizers takes them in as they come.
                 if (i % 64 == 63)
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
         sender.join();
