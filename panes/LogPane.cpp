@@ -1,15 +1,14 @@
 #include "panes/LogPane.h"
 
 #include "panes/ByteGlyphs.h"
+#include "panes/CaretMoves.h"
 #include "panes/FontAdvances.h"
-#include "panes/PaneLog.h"
+#include "panes/PaneFiles.h"
+#include "panes/RowRuns.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDate>
-#include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -17,8 +16,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -93,20 +90,11 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent)
     flushTimer_->setSingleShot(true);
     flushTimer_->setInterval(kFlushIntervalMs);
     connect(flushTimer_, &QTimer::timeout, this, [this] { flush(); });
-    askPath_ = [this](const QString& title, const QString& suggested, bool appending) {
-        return askWithDialog(this, title, suggested, appending);
-    };
+    files_ = new PaneFiles(this);
     fontChanged();
 }
 
 LogPane::~LogPane() = default;
-
-QString LogPane::askWithDialog(QWidget* parent, const QString& title, const QString& suggested, bool appending)
-{
-    // Logs are only ever added to, never replaced, so choosing an existing one needs no warning.
-    return QFileDialog::getSaveFileName(parent, title, suggested, tr("Log files (*.log *.txt);;All files (*)"), nullptr,
-                                        appending ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
-}
 
 // ---- appends ----
 
@@ -139,8 +127,7 @@ void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
         const QTime now = clock_();
         stamp = timeStamp(now.hour(), now.minute(), now.second(), now.msec());
     }
-    if (log_)
-        log_->write(stamp, entry.text);
+    files_->log(stamp, entry.text);
     // The plain view of an entry without a stamp is its text as it stands: no copy.
     std::string shown;
     std::string_view text = entry.text;
@@ -178,83 +165,22 @@ void LogPane::setHexView(bool on)
 
 QString LogPane::logFile() const
 {
-    return log_ ? log_->path() : QString();
+    return files_->logFile();
 }
 
 void LogPane::startLog(const QString& path, bool resumed)
 {
-    stopLog();
-    auto log = std::make_unique<PaneLog>(path, [this](const QString& reason) {
-        // Reported once, after the write that failed has returned; the pane goes on without it.
-        QMetaObject::invokeMethod(this, [this, path = log_ ? log_->path() : QString(), reason] {
-            log_.reset();
-            reportFailure(tr("Logging to %1 stopped: %2").arg(path, reason));
-        }, Qt::QueuedConnection);
-    });
-    if (!log->isOpen()) {
-        reportFailure(tr("Cannot log to %1: %2").arg(path, log->errorText()));
-        return;
-    }
-    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    log->write({}, (resumed ? "=== log resumed " : "=== log started ") + when.toStdString() + " ===");
-    log_ = std::move(log);
+    files_->startLog(path, resumed);
 }
 
 void LogPane::stopLog()
 {
-    log_.reset();
-}
-
-QString LogPane::suggestedLogPath() const
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(logName_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) +
-                                 QStringLiteral(".log"));
+    files_->stopLog();
 }
 
 bool LogPane::saveTo(const QString& path)
 {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    for (std::size_t i = 0; ok && i < model_.lineCount(); ++i) {
-        const std::string_view line = model_.line(i);
-        const bool last = i + 1 == model_.lineCount();
-        ok = file.write(line.data(), static_cast<qint64>(line.size())) == static_cast<qint64>(line.size()) &&
-             (last || file.write("\r\n", 2) == 2);
-    }
-    if (ok)
-        ok = file.commit();
-    if (!ok)
-        reportFailure(tr("Cannot save to %1: %2").arg(path, file.errorString()));
-    return ok;
-}
-
-void LogPane::reportFailure(const QString& text) const
-{
-    if (failureSink_)
-        failureSink_(text);
-}
-
-void LogPane::chooseLogFile()
-{
-    if (log_) {
-        stopLog();
-        return;
-    }
-    const QString path = askPath_ ? askPath_(tr("Log to file"), suggestedLogPath(), true) : QString();
-    if (!path.isEmpty())
-        startLog(path, false);
-}
-
-void LogPane::chooseSaveFile()
-{
-    QString suggested = suggestedLogPath();
-    suggested.replace(QStringLiteral(".log"), QStringLiteral(".txt"));
-    const QString path = askPath_ ? askPath_(tr("Save as"), suggested, false) : QString();
-    if (!path.isEmpty())
-        saveTo(path);
+    return files_->save(model_, path);
 }
 
 void LogPane::clearPane()
@@ -503,43 +429,26 @@ void LogPane::paintRow(QPainter& painter, PaneRow row, QPoint origin, PanePositi
 {
     const std::string_view line = model_.line(row.line);
     const auto [start, end] = layout_.span(row);
-    const int baseline = origin.y() + ascent_;
-    const std::size_t selStart = from.line < row.line ? 0 : from.line == row.line ? from.column : SIZE_MAX;
-    const std::size_t selEnd = to.line > row.line ? SIZE_MAX : to.line == row.line ? to.column : 0;
-    const bool anySelected = from != to && selStart < selEnd;
-    // Runs between tabs and selection edges are drawn at the x the wrapping measured.
-    std::size_t i = start;
+    const std::size_t selectionFrom = from.line < row.line ? 0 : from.line == row.line ? from.column : SIZE_MAX;
+    const std::size_t selectionTo = to.line > row.line ? SIZE_MAX : to.line == row.line ? to.column : 0;
+    auto pixels = [&origin](std::int64_t units) { return origin.x() + static_cast<int>(units / kUnitsPerPixel); };
     std::int64_t x = 0;
-    while (i < end) {
-        const bool selected = anySelected && i >= selStart && i < selEnd;
-        std::size_t j = i;
-        std::int64_t runEnd = x;
-        while (j < end && line[j] != '\t' && (anySelected ? ((j >= selStart && j < selEnd) == selected) : true)) {
-            runEnd += measure_.metrics.advance[static_cast<unsigned char>(line[j])];
-            ++j;
+    for (const RowRun& run : rowRuns(line, start, end, measure_.metrics, selectionFrom, selectionTo)) {
+        if (run.selected) {
+            const int right = pixels(run.right + kUnitsPerPixel - 1);
+            painter.fillRect(QRect(pixels(run.left), origin.y(), right - pixels(run.left), rowHeight_),
+                             palette().color(QPalette::Highlight));
         }
-        if (j == i) {  // a tab
-            runEnd = nextTabStop(static_cast<std::int32_t>(x), measure_.metrics.tabStop);
-            ++j;
+        if (!run.tab) {
+            painter.setPen(palette().color(run.selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(QPointF(origin.x() + static_cast<qreal>(run.left) / kUnitsPerPixel, origin.y() + ascent_),
+                             glyphText(line.substr(run.from, run.to - run.from)));
         }
-        const int left = origin.x() + static_cast<int>(x / kUnitsPerPixel);
-        const int right = origin.x() + static_cast<int>((runEnd + kUnitsPerPixel - 1) / kUnitsPerPixel);
-        if (selected) {
-            painter.fillRect(QRect(left, origin.y(), right - left, rowHeight_), palette().color(QPalette::Highlight));
-            painter.setPen(palette().color(QPalette::HighlightedText));
-        } else {
-            painter.setPen(palette().color(QPalette::Text));
-        }
-        if (line[i] != '\t')
-            painter.drawText(QPointF(origin.x() + static_cast<qreal>(x) / kUnitsPerPixel, baseline),
-                             glyphText(line.substr(i, j - i)));
-        x = runEnd;
-        i = j;
+        x = run.right;
     }
     // A selected line break shows as a blank after the line's last row.
-    if (anySelected && end == line.size() && selEnd == SIZE_MAX && row.line < to.line) {
-        const int left = origin.x() + static_cast<int>(x / kUnitsPerPixel);
-        painter.fillRect(QRect(left, origin.y(), measure_.metrics.advance[' '] / kUnitsPerPixel + 1, rowHeight_),
+    if (from != to && end == line.size() && selectionTo == SIZE_MAX && selectionFrom <= end && row.line < to.line) {
+        painter.fillRect(QRect(pixels(x), origin.y(), measure_.metrics.advance[' '] / kUnitsPerPixel + 1, rowHeight_),
                          palette().color(QPalette::Highlight));
     }
 }
@@ -669,62 +578,33 @@ void LogPane::selectAll()
 
 bool LogPane::handleMoveKey(QKeyEvent* e)
 {
-    const PanePosition caret = toPosition(caret_);
-    const std::size_t lineSize = model_.line(caret.line).size();
-    auto horizontal = [&](bool forward, bool word) -> PanePosition {
-        if (forward) {
-            if (caret.column < lineSize)
-                return word ? layout_.wordEnd(caret) : PanePosition{caret.line, caret.column + 1};
-            return caret.line + 1 < model_.lineCount() ? PanePosition{caret.line + 1, 0} : caret;
-        }
-        if (caret.column > 0)
-            return word ? layout_.wordStart(caret) : PanePosition{caret.line, caret.column - 1};
-        return caret.line > 0 ? PanePosition{caret.line - 1, model_.line(caret.line - 1).size()} : caret;
-    };
-    auto vertical = [&](int rows) {
-        if (goalX_ < 0)
-            goalX_ = layout_.xOf(caret);
-        PaneRow row = layout_.rowOf(caret);
-        if (layout_.move(row, rows) == 0)
-            return rows < 0 ? PanePosition{0, 0} : PanePosition{model_.lineCount() - 1, model_.line(model_.lineCount() - 1).size()};
-        return layout_.at(row, goalX_);
-    };
-    auto rowEdge = [&](bool end) {
-        const PaneRow row = layout_.rowOf(caret);
-        const auto [first, past] = layout_.span(row);
-        if (!end)
-            return PanePosition{caret.line, first};
-        return PanePosition{caret.line, past < lineSize && past > first ? past - 1 : past};
-    };
-    struct Move {
+    struct KeyMove {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
-        std::function<PanePosition()> to;
-        bool vertical;
+        CaretMove to;
     };
-    const int page = std::max(1, visibleRows() - 1);
-    const Move moves[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, [&] { return horizontal(true, false); }, false},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, [&] { return horizontal(false, false); }, false},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, [&] { return horizontal(true, true); }, false},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, [&] { return horizontal(false, true); }, false},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return vertical(1); }, true},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [&] { return vertical(-1); }, true},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, [&] { return vertical(page); }, true},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, [&] { return vertical(-page); }, true},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return rowEdge(false); }, false},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return rowEdge(true); }, false},
-        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, [&] { return PanePosition{caret.line, 0}; }, false},
-        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, [&] { return PanePosition{caret.line, lineSize}; }, false},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [&] { return PanePosition{0, 0}; }, false},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
-         [&] { return PanePosition{model_.lineCount() - 1, model_.line(model_.lineCount() - 1).size()}; }, false},
+    static constexpr KeyMove kMoves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, CaretMove::NextCharacter},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, CaretMove::PreviousCharacter},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, CaretMove::NextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, CaretMove::PreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, CaretMove::NextRow},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, CaretMove::PreviousRow},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, CaretMove::NextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, CaretMove::PreviousPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, CaretMove::RowStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, CaretMove::RowEnd},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, CaretMove::LineStart},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, CaretMove::LineEnd},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, CaretMove::Start},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, CaretMove::End},
     };
-    for (const Move& m : moves) {
+    for (const KeyMove& m : kMoves) {
         const bool select = e->matches(m.select);
         if (!select && !e->matches(m.move))
             continue;
-        moveCaret(m.to(), select, m.vertical);
+        const int page = std::max(1, visibleRows() - 1);
+        moveCaret(movedCaret(model_, layout_, toPosition(caret_), m.to, page, goalX_), select, isVerticalMove(m.to));
         return true;
     }
     return false;
@@ -740,26 +620,17 @@ bool LogPane::handleEditKey(QKeyEvent* e)
         paste();
     } else if (e->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord)) {
+    } else if (e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord) ||
+               e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
+        // Without a selection, what goes is the caret's neighbour: a character or a word back
+        // or forward, a line break at a line's edge.
         if (!deleteSelection()) {
-            const PanePosition caret = toPosition(caret_);
-            anchor_ = toMark(e->matches(QKeySequence::DeleteStartOfWord) ? layout_.wordStart(caret) : layout_.wordEnd(caret));
-            deleteSelection();
-        }
-    } else if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
-        if (!deleteSelection()) {
-            const PanePosition caret = toPosition(caret_);
-            const bool back = e->key() == Qt::Key_Backspace;
-            PanePosition other = caret;
-            if (back && caret.column > 0)
-                other.column = caret.column - 1;
-            else if (back && caret.line > 0)
-                other = {caret.line - 1, model_.line(caret.line - 1).size()};
-            else if (!back && caret.column < model_.line(caret.line).size())
-                other.column = caret.column + 1;
-            else if (!back && caret.line + 1 < model_.lineCount())
-                other = {caret.line + 1, 0};
-            anchor_ = toMark(other);
+            const bool word = e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord);
+            const bool back = e->matches(QKeySequence::DeleteStartOfWord) || e->key() == Qt::Key_Backspace;
+            const CaretMove to = word ? (back ? CaretMove::PreviousWord : CaretMove::NextWord)
+                                      : (back ? CaretMove::PreviousCharacter : CaretMove::NextCharacter);
+            std::int32_t unusedX = -1;
+            anchor_ = toMark(movedCaret(model_, layout_, toPosition(caret_), to, 1, unusedX));
             deleteSelection();
         }
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -901,10 +772,10 @@ QMenu* LogPane::createPaneMenu(QWidget* parent)
 {
     QMenu* menu = createEditMenu(parent);
     menu->addSeparator();
-    QAction* logging = menu->addAction(tr("&Log to file..."), this, [this] { chooseLogFile(); });
+    QAction* logging = menu->addAction(tr("&Log to file..."), this, [this] { files_->chooseLog(); });
     logging->setCheckable(true);
-    logging->setChecked(log_ != nullptr);
-    menu->addAction(tr("Sa&ve as..."), this, [this] { chooseSaveFile(); });
+    logging->setChecked(!files_->logFile().isEmpty());
+    menu->addAction(tr("Sa&ve as..."), this, [this] { files_->chooseSave(model_); });
     menu->addAction(tr("C&lear"), this, [this] { clearPane(); });
     menu->addSeparator();
     QAction* hex = menu->addAction(tr("Show as &hex"), this, [this](bool on) { setHexView(on); });

@@ -6,6 +6,7 @@
 // The user can place the caret, select with mouse and keyboard, type, delete, cut, copy and
 // paste; Tab leaves the pane.
 #include "panes/EntryView.h"
+#include "panes/PaneFiles.h"
 #include "panes/PaneLayout.h"
 #include "panes/PaneModel.h"
 
@@ -24,7 +25,6 @@ class QTimer;
 
 namespace panes {
 
-class PaneLog;
 
 class LogPane : public QAbstractScrollArea {
 public:
@@ -52,18 +52,14 @@ public:
     // the file cannot be written.
     bool saveTo(const QString& path);
 
-    // The pane's short name in file names: "server" gives "server-2026-12-16.log".
-    void setLogName(const QString& name) { logName_ = name; }
-    // Where failures of the pane's files are reported (the error box, in the window).
-    void setFailureSink(std::function<void(const QString&)> sink) { failureSink_ = std::move(sink); }
+    // The pane's files, and how they are named, chosen and reported on: "server" as their name
+    // gives "server-2026-12-16.log"; failures go where the window says (its error box).
+    PaneFiles& files() { return *files_; }
+    void setLogName(const QString& name) { files_->setName(name); }
+    void setFailureSink(PaneFiles::Failure sink) { files_->setFailureSink(std::move(sink)); }
+    void setAskPath(PaneFiles::AskPath ask) { files_->setAskPath(std::move(ask)); }
     // The local time of day, for time stamps.
     void setClock(std::function<QTime()> clock) { clock_ = std::move(clock); }
-    // Asks the user for a file, starting at a suggested path; empty when the user cancels. A file
-    // to append to needs no warning that it exists.
-    using AskPath = std::function<QString(const QString& title, const QString& suggested, bool appending)>;
-    void setAskPath(AskPath ask) { askPath_ = std::move(ask); }
-    // The suggested name of a new log, in the user's documents folder.
-    QString suggestedLogPath() const;
     // Empties the pane.
     void clearPane();
 
@@ -150,10 +146,6 @@ private:
     bool handleEditKey(QKeyEvent* e);
     void restartBlink();
     void paintRow(QPainter& painter, PaneRow row, QPoint origin, PanePosition from, PanePosition to) const;
-    void reportFailure(const QString& text) const;
-    static QString askWithDialog(QWidget* parent, const QString& title, const QString& suggested, bool appending);
-    void chooseLogFile();
-    void chooseSaveFile();
 
     MetricsRowMeasure measure_;
     PaneModel model_{measure_};
@@ -176,11 +168,8 @@ private:
     bool hexView_ = false;
     bool timeStamps_ = false;
     QFont textFont_;  // the pane's font while the hex view shows a fixed-pitch one
-    std::unique_ptr<PaneLog> log_;
-    QString logName_ = QStringLiteral("pane");
-    std::function<void(const QString&)> failureSink_;
+    PaneFiles* files_ = nullptr;
     std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
-    AskPath askPath_;
 };
 
 }  // namespace panes

@@ -79,3 +79,28 @@ TEST(RowWrap, LongLinesWithoutBlanksAgreeWithTheRowRule)
 }
 
 }  // namespace
+
+// The runs a row is painted in, at the x the wrapping measures.
+#include "panes/RowRuns.h"
+
+namespace {
+
+TEST(RowRuns, SplitAtTabsAndSelectionEdges)
+{
+    const WrapMetrics m = tenPixels();
+    using panes::RowRun;
+    // "ab\tcd" with "bc" (through the tab) selected: a | b | tab | c | d.
+    const std::vector<RowRun> runs = panes::rowRuns("ab\tcd", 0, 5, m, 1, 4);
+    const std::vector<RowRun> expected = {
+        {0, 1, 0, 64, false, false},
+        {1, 2, 64, 128, false, true},
+        {2, 3, 128, 256, true, true},
+        {3, 4, 256, 320, false, true},
+        {4, 5, 320, 384, false, false},
+    };
+    EXPECT_EQ(runs, expected);
+    // Nothing selected, a later row: one run from the row's own start.
+    EXPECT_EQ(panes::rowRuns("xxWy", 2, 4, m, 0, 0), (std::vector<RowRun>{{2, 4, 0, 256, false, false}}));
+}
+
+}  // namespace
