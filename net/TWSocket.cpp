@@ -16,9 +16,11 @@ namespace {
 constexpr std::chrono::milliseconds kLongestTurn{8};
 
 // A receive buffer of its own size rather than the system's growing one, so that what one data
-// notification takes (one pane entry) stays within a few MiB however fast the peer sends; large
-// enough that a fast stream is read in few notifications.
-constexpr int kReceiveBuffer = 1024 * 1024;
+// notification takes (one pane entry) stays bounded however fast the peer sends. 256 KiB (the
+// system doubles it) is large enough that a fast stream is read in few notifications and small
+// enough that a read is still in the processor's cache when the pane takes it: with 1 MiB or
+// more a loopback stream was read at half the speed.
+constexpr int kReceiveBuffer = 256 * 1024;
 constexpr std::size_t kKeptReceiveBuffer = std::size_t{1} << 20;
 
 bool closesTheConnection(int code)
