@@ -1,5 +1,7 @@
 #include "net/DatagramQueue.h"
 
+#include <algorithm>
+
 namespace net {
 
 void DatagramQueue::Batch::add(std::string_view payload, std::uint32_t address, std::uint16_t port)
@@ -36,6 +38,15 @@ bool DatagramQueue::push(Batch&& batch)
 {
     std::lock_guard lock(mutex_);
     const bool wasEmpty = batches_.empty();
+    // The usual case, a batch that fits whole with no loss to fold in, is queued as it stands:
+    // the reader thread copies each datagram once.
+    const bool hasLoss = std::any_of(batch.entries.begin(), batch.entries.end(),
+                                     [](const Entry& e) { return e.dropped != 0; });
+    if (!batch.entries.empty() && unreported_ == 0 && !hasLoss && cost_ + batch.cost() + sizeof(Entry) <= limit_) {
+        cost_ += batch.cost();
+        batches_.push_back(std::move(batch));
+        return wasEmpty;
+    }
     Batch kept;
     kept.bytes.reserve(batch.bytes.size());
     kept.entries.reserve(batch.entries.size() + 1);

@@ -157,19 +157,6 @@ SysResult peerHasClosed(int fd)
     return {(watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ? 1 : 0, 0};
 }
 
-DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size)
-{
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ssize_t n;
-    do {
-        n = ::recvfrom(fd, buffer, size, 0, reinterpret_cast<sockaddr*>(&sa), &len);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return {-1, lastError(), {}};
-    return {n, 0, fromSockaddr(sa)};
-}
-
 int receiveDatagrams(int fd, DatagramSlot* slots, int count, int& error)
 {
     constexpr int kMost = 64;

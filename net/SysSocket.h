@@ -24,12 +24,6 @@ struct AcceptResult {
     Ipv4Endpoint peer;
 };
 
-struct DatagramResult {
-    long long count = -1;
-    int error = 0;
-    Ipv4Endpoint from;
-};
-
 enum class SocketKind { Stream, Datagram };
 
 // A non-blocking, close-on-exec IPv4 socket.
@@ -57,8 +51,6 @@ SysResult readableCount(int fd);
 // 1 once the peer has ended its sending direction or the connection is lost, even while
 // bytes it sent before are still unread; 0 otherwise.
 SysResult peerHasClosed(int fd);
-
-DatagramResult receiveDatagram(int fd, void* buffer, std::size_t size);
 
 // One datagram of a batch read: the caller's buffer, and what arrived in it.
 struct DatagramSlot {
