@@ -169,9 +169,11 @@ void TTcpSrvForm::FormShow()
     if (FirstShowDone)
         return;
     FirstShowDone = true;
-    settings::loadTcpPageFields(SettingsFileName, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
+    // One read of the file for the fields and the panes' choices.
+    const settings::IniSnapshot file = settings::TIniFile(SettingsFileName).Snapshot();
+    settings::loadTcpPageFields(file, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
     DisplayMemo->clearPane();
-    settings::loadPaneChoices(SettingsFileName, namedPanes());
+    settings::loadPaneChoices(file, namedPanes());
 }
 
 void TTcpSrvForm::FormClose()
@@ -179,7 +181,7 @@ void TTcpSrvForm::FormClose()
     // The five fields, then what the panes' menus chose: one rewrite of the file.
     std::vector<settings::IniEntry> entries =
         settings::tcpPageFieldEntries({txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
-    for (settings::IniEntry& entry : settings::paneChoiceEntries(SettingsFileName, namedPanes()))
+    for (settings::IniEntry& entry : settings::paneChoiceEntries(namedPanes()))
         entries.push_back(std::move(entry));
     settings::TIniFile(SettingsFileName).WriteStrings(entries);
 }

@@ -7,16 +7,13 @@ namespace {
 
 constexpr const char* kLogs = "logs";
 constexpr const char* kViews = "views";
-// Stands for a key the file does not hold: no value read can be this.
-constexpr const char* kMissing = "\n";
 
 std::string flag(bool on) { return on ? "1" : "0"; }
 
 }  // namespace
 
-void loadPaneChoices(const std::string& fileName, const std::vector<NamedPane>& panes)
+void loadPaneChoices(const IniSnapshot& file, const std::vector<NamedPane>& panes)
 {
-    const IniSnapshot file = TIniFile(fileName).Snapshot();
     for (const NamedPane& p : panes) {
         const std::string name = p.name;
         p.pane->setHexView(file.ReadString(kViews, name + ".hex", "0") == "1");
@@ -27,14 +24,12 @@ void loadPaneChoices(const std::string& fileName, const std::vector<NamedPane>& 
     }
 }
 
-std::vector<IniEntry> paneChoiceEntries(const std::string& fileName, const std::vector<NamedPane>& panes)
+std::vector<IniEntry> paneChoiceEntries(const std::vector<NamedPane>& panes)
 {
-    const IniSnapshot file = TIniFile(fileName).Snapshot();
     std::vector<IniEntry> entries;
     // A value at its default is written only over one the file holds, to take that back.
     auto keep = [&](const char* section, const std::string& key, const std::string& value, const std::string& unset) {
-        if (value != unset || file.ReadString(section, key, kMissing) != kMissing)
-            entries.push_back({section, key, value});
+        entries.push_back({section, key, value, value == unset});
     };
     for (const NamedPane& p : panes) {
         const std::string name = p.name;

@@ -21,9 +21,9 @@ struct NamedPane {
 
 // Each pane takes its stored views, and resumes its log, appending. Never fails; a log that
 // cannot be opened is reported by the pane.
-void loadPaneChoices(const std::string& fileName, const std::vector<NamedPane>& panes);
+void loadPaneChoices(const IniSnapshot& file, const std::vector<NamedPane>& panes);
 
 // The entries that keep the panes' choices now, for the save that writes the other fields.
-std::vector<IniEntry> paneChoiceEntries(const std::string& fileName, const std::vector<NamedPane>& panes);
+std::vector<IniEntry> paneChoiceEntries(const std::vector<NamedPane>& panes);
 
 }  // namespace settings

@@ -44,8 +44,10 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries)
     if (file.state == SettingsFileBytes::State::Unusable)
         throw Exception("Unable to write to " + fileName_ + ": " + file.problem);
     IniDocument doc = IniDocument::parse(std::move(file.bytes));
-    for (const IniEntry& entry : entries)
-        doc.setValue(entry.section, entry.key, entry.value);
+    for (const IniEntry& entry : entries) {
+        if (!entry.onlyOverStored || doc.value(entry.section, entry.key))
+            doc.setValue(entry.section, entry.key, entry.value);
+    }
     if (!replaceSettingsFile(path, [&doc](const PieceWriter& write) { doc.serialize(write); }))
         throw Exception("Unable to write to " + fileName_);
 }

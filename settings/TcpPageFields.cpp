@@ -28,9 +28,8 @@ constexpr FieldKey kFieldKeys[] = {
 
 // The file holds the texts in UTF-8, the system's own 8-bit encoding, so whatever was typed
 // comes back as typed.
-void loadTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
+void loadTcpPageFields(const IniSnapshot& file, const TcpPageFields& fields)
 {
-    const IniSnapshot file = TIniFile(fileName).Snapshot();
     for (const FieldKey& k : kFieldKeys)
         (fields.*k.field)->setText(QString::fromStdString(file.ReadString(k.section, k.key, k.defaultText)));
 }
@@ -41,11 +40,6 @@ std::vector<IniEntry> tcpPageFieldEntries(const TcpPageFields& fields)
     for (const FieldKey& k : kFieldKeys)
         entries.push_back({k.section, k.key, (fields.*k.field)->text().toStdString()});
     return entries;
-}
-
-void saveTcpPageFields(const std::string& fileName, const TcpPageFields& fields)
-{
-    TIniFile(fileName).WriteStrings(tcpPageFieldEntries(fields));
 }
 
 }  // namespace settings

@@ -19,12 +19,9 @@ struct TcpPageFields {
 };
 
 // Each field takes its stored value, or its default when none is stored. Never fails.
-void loadTcpPageFields(const std::string& fileName, const TcpPageFields& fields);
+void loadTcpPageFields(const IniSnapshot& file, const TcpPageFields& fields);
 
-// Writes every field's text as it stands. Throws Exception at the first write that fails.
-void saveTcpPageFields(const std::string& fileName, const TcpPageFields& fields);
-
-// The entries that save writes, in its order, for a save that writes more besides.
+// The entries that keep every field's text as it stands, in the order of writing.
 std::vector<IniEntry> tcpPageFieldEntries(const TcpPageFields& fields);
 
 }  // namespace settings
