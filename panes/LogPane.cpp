@@ -178,18 +178,13 @@ void LogPane::stopLog()
     files_->stopLog();
 }
 
-bool LogPane::saveTo(const QString& path)
-{
-    return files_->save(model_, path);
-}
-
 void LogPane::clearPane()
 {
     model_.clear();
     layout_.forget();
     caret_ = anchor_ = top_ = Mark{model_.firstLineNumber(), 0};
     appendsPending_ = false;
-    repaint();
+    viewport()->update();
 }
 
 void LogPane::setCapacity(std::size_t lines, std::size_t bytes)
@@ -227,7 +222,7 @@ void LogPane::flush()
     caret_ = anchor_ = toMark({last, model_.line(last).size()});
     goalX_ = -1;
     ensureCaretVisible();
-    repaint();
+    viewport()->update();
 }
 
 bool LogPane::flushScheduled() const
@@ -290,11 +285,6 @@ void LogPane::refreshMetrics()
     layout_.forget();
 }
 
-void LogPane::repaint()
-{
-    viewport()->update();
-}
-
 PanePosition LogPane::toPosition(Mark mark) const
 {
     const std::uint64_t first = model_.firstLineNumber();
@@ -326,11 +316,6 @@ void LogPane::setTopRow(PaneRow row)
     if (before(lowest, row))
         row = lowest;
     top_ = toMark({row.line, layout_.span(row).first});
-}
-
-int LogPane::rowHeight() const
-{
-    return rowHeight_;
 }
 
 int LogPane::visibleRows() const
@@ -396,7 +381,7 @@ void LogPane::scrollRows(int rows)
     PaneRow top = topRow();
     layout_.move(top, rows);
     setTopRow(top);
-    repaint();
+    viewport()->update();
 }
 
 // ---- painting ----
@@ -512,27 +497,20 @@ void LogPane::moveCaret(PanePosition to, bool select, bool keepGoalX)
         goalX_ = -1;
     ensureCaretVisible();
     restartBlink();
-    repaint();
+    viewport()->update();
+}
+
+bool LogPane::hasSelection() const
+{
+    return caret_.line != anchor_.line || caret_.column != anchor_.column;
 }
 
 bool LogPane::deleteSelection()
 {
-    if (caret_.line == anchor_.line && caret_.column == anchor_.column)
+    if (!hasSelection())
         return false;
-    replaceSelection({});
+    insertTyped({});
     return true;
-}
-
-void LogPane::replaceSelection(std::string_view bytes)
-{
-    std::vector<std::string> lines(1, std::string(bytes));
-    const PanePosition end = model_.replace(toPosition(anchor_), toPosition(caret_), std::move(lines));
-    layout_.forget();
-    caret_ = anchor_ = toMark(end);
-    goalX_ = -1;
-    ensureCaretVisible();
-    restartBlink();
-    repaint();
 }
 
 void LogPane::insertTyped(const QString& typed)
@@ -543,7 +521,7 @@ void LogPane::insertTyped(const QString& typed)
     goalX_ = -1;
     ensureCaretVisible();
     restartBlink();
-    repaint();
+    viewport()->update();
 }
 
 void LogPane::copy() const
@@ -573,7 +551,7 @@ void LogPane::selectAll()
     anchor_ = toMark({0, 0});
     caret_ = toMark({last, model_.line(last).size()});
     ensureCaretVisible();
-    repaint();
+    viewport()->update();
 }
 
 bool LogPane::handleMoveKey(QKeyEvent* e)
@@ -719,14 +697,14 @@ void LogPane::focusInEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);
     restartBlink();
-    repaint();
+    viewport()->update();
 }
 
 void LogPane::focusOutEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
     blink_.stop();
-    repaint();
+    viewport()->update();
 }
 
 void LogPane::restartBlink()
@@ -752,7 +730,7 @@ void LogPane::timerEvent(QTimerEvent* e)
 QMenu* LogPane::createEditMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    const bool selected = !(caret_.line == anchor_.line && caret_.column == anchor_.column);
+    const bool selected = hasSelection();
     auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled, auto fn) {
         QAction* action = menu->addAction(text, this, fn);
         action->setShortcut(QKeySequence(key));

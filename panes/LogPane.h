@@ -48,13 +48,9 @@ public:
     QString logFile() const;
     void startLog(const QString& path, bool resumed);
     void stopLog();
-    // Writes what the pane shows, as bytes, lines ended by CR LF; false (failure reported) when
-    // the file cannot be written.
-    bool saveTo(const QString& path);
 
     // The pane's files, and how they are named, chosen and reported on: "server" as their name
     // gives "server-2026-12-16.log"; failures go where the window says (its error box).
-    PaneFiles& files() { return *files_; }
     void setLogName(const QString& name) { files_->setName(name); }
     void setFailureSink(PaneFiles::Failure sink) { files_->setFailureSink(std::move(sink)); }
     void setAskPath(PaneFiles::AskPath ask) { files_->setAskPath(std::move(ask)); }
@@ -126,21 +122,20 @@ private:
     void scheduleFlush();
     void refreshMetrics();
     void fontChanged();
-    void repaint();
     PanePosition toPosition(Mark mark) const;
     Mark toMark(PanePosition position) const;
     PaneRow topRow() const;
     void setTopRow(PaneRow row);
     int visibleRows() const;
-    int rowHeight() const;
     QPoint rowOrigin(int visibleIndex) const;
     PanePosition positionAt(QPoint point) const;
     QRect caretRect() const;
     void ensureCaretVisible();
     void scrollRows(int rows);
     void moveCaret(PanePosition to, bool select, bool keepGoalX = false);
+    // The selection (or nothing, at the caret) replaced by what was typed.
     void insertTyped(const QString& typed);
-    void replaceSelection(std::string_view bytes);
+    bool hasSelection() const;
     bool deleteSelection();
     bool handleMoveKey(QKeyEvent* e);
     bool handleEditKey(QKeyEvent* e);

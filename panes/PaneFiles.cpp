@@ -80,27 +80,24 @@ void PaneFiles::chooseLog()
         stopLog();
         return;
     }
-    const QString path = askPath_ ? askPath_(tr("Log to file"), suggestedLogPath(), true) : QString();
+    const QString path = askPath_ ? askPath_(tr("Log to file"), suggestedPath(QStringLiteral(".log")), true) : QString();
     if (!path.isEmpty())
         startLog(path, false);
 }
 
 void PaneFiles::chooseSave(const PaneModel& model)
 {
-    QString suggested = suggestedLogPath();
-    suggested.replace(QStringLiteral(".log"), QStringLiteral(".txt"));
-    const QString path = askPath_ ? askPath_(tr("Save as"), suggested, false) : QString();
+    const QString path = askPath_ ? askPath_(tr("Save as"), suggestedPath(QStringLiteral(".txt")), false) : QString();
     if (!path.isEmpty())
         save(model, path);
 }
 
-QString PaneFiles::suggestedLogPath() const
+QString PaneFiles::suggestedPath(const QString& suffix) const
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QDir(folder).filePath(name_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) +
-                                 QStringLiteral(".log"));
+    return QDir(folder).filePath(name_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + suffix);
 }
 
 void PaneFiles::report(const QString& text) const

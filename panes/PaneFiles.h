@@ -47,10 +47,10 @@ public:
     void chooseLog();
     void chooseSave(const PaneModel& model);
 
-    // "<name>-<today>.log" in the user's documents folder.
-    QString suggestedLogPath() const;
-
 private:
+    // "<name>-<today><suffix>" in the user's documents folder.
+    QString suggestedPath(const QString& suffix) const;
+
     void report(const QString& text) const;
 
     QString name_ = QStringLiteral("pane");

@@ -13,7 +13,9 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 PaneLog::PaneLog(const QString& path, Failure onFailure, QObject* parent)
     : QObject(parent), path_(path), file_(path), onFailure_(std::move(onFailure))
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: the entries are gathered here already, and a full disk or a removed device is
+    // then found at the write that meets it, not at some later one.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
@@ -55,10 +57,7 @@ bool PaneLog::flush()
         fail(QStringLiteral("the file is no longer there"));
         return false;
     }
-    const qint64 written = file_.write(kept_.data(), static_cast<qint64>(kept_.size()));
-    // QFile keeps its own buffer: what it took must reach the system now, so that a full disk or
-    // a removed device is found at this write, not at the end.
-    if (written != static_cast<qint64>(kept_.size()) || !file_.flush()) {
+    if (file_.write(kept_.data(), static_cast<qint64>(kept_.size())) != static_cast<qint64>(kept_.size())) {
         fail(file_.errorString());
         return false;
     }

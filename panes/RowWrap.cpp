@@ -68,10 +68,9 @@ std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMet
 
 int rowsOf(std::string_view line, const WrapMetrics& m)
 {
-    int rows = 1;
-    for (std::size_t at = nextRowStart(line, 0, m); at < line.size(); at = nextRowStart(line, at, m))
-        ++rows;
-    return rows;
+    MetricsRowMeasure measure;
+    measure.metrics = m;
+    return measure.rowsOf(line);
 }
 
 void rowStarts(std::string_view line, const WrapMetrics& m, std::vector<std::uint32_t>& starts)
