@@ -74,7 +74,7 @@ void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
     auto& session = static_cast<TTcpSrvClient&>(sender);
     session.LastLine = server::stripLineEnd(session.ReceiveStr());
     const std::string logged = server::receivedLogLine(session.PeerAddr(), session.LastLine);
-    const std::string from = "Received from " + session.PeerAddr();
+    const std::string from = server::receivedFrom(session.PeerAddr());
     AppendPaneLine(panes::PaneEntry{logged, true, from, session.LastLine}, DisplayMemo);
     ExecuteSessionCommand(session);
 }

@@ -32,10 +32,15 @@ std::string stripLineEnd(std::string line)
     return line;
 }
 
+std::string receivedFrom(std::string_view peerAddress)
+{
+    return std::string("Received from ").append(peerAddress);
+}
+
 std::string receivedLogLine(std::string_view peerAddress, std::string_view line)
 {
-    std::string text = "Received from ";
-    text.append(peerAddress).append(": '").append(line).append("'");
+    std::string text = receivedFrom(peerAddress);
+    text.append(": '").append(line).append("'");
     return text;
 }
 

@@ -33,6 +33,8 @@ std::string stripLineEnd(std::string line);
 
 // The pane line that shows a received line before it is acted on.
 std::string receivedLogLine(std::string_view peerAddress, std::string_view line);
+// Its start, which names the sender: "Received from ", the address.
+std::string receivedFrom(std::string_view peerAddress);
 
 // A line with its line end stripped, compared whole with the command words, ASCII letters
 // folded and nothing trimmed. Each Send is its own send, in order.

@@ -15,14 +15,20 @@ std::string datagramSender(std::string_view fromIp, int port)
     return sender;
 }
 
-std::string datagramLine(std::string_view fromIp, int port, std::string_view data)
+std::string datagramLine(std::string_view sender, std::string_view data)
 {
-    std::string line = datagramSender(fromIp, port);
-    line.reserve(line.size() + data.size() + 2);
+    std::string line;
+    line.reserve(sender.size() + data.size() + 2);
+    line.append(sender);
     line += '[';
     line.append(data);
     line += ']';
     return line;
+}
+
+std::string datagramLine(std::string_view fromIp, int port, std::string_view data)
+{
+    return datagramLine(datagramSender(fromIp, port), data);
 }
 
 std::string droppedDatagramsLine(std::uint64_t count)

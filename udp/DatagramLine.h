@@ -9,6 +9,8 @@ namespace udp {
 // FromIP, ", Port ", the port in decimal, "[", the data bytes unchanged (NUL and controls
 // included), "]".
 std::string datagramLine(std::string_view fromIp, int port, std::string_view data);
+// The same, from its start already made by datagramSender.
+std::string datagramLine(std::string_view sender, std::string_view data);
 
 // The line's start that names the sender: FromIP, ", Port ", the port in decimal.
 std::string datagramSender(std::string_view fromIp, int port);

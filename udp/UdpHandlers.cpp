@@ -31,8 +31,8 @@ void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& From
     int length = static_cast<int>(udpReceiveBuffer.size());
     sender.ReadBuffer(udpReceiveBuffer.data(), length);
     const std::string_view data(udpReceiveBuffer.data(), static_cast<std::size_t>(length));
-    mUDP->appendEntry(
-        panes::PaneEntry{udp::datagramLine(FromIP, Port, data), true, udp::datagramSender(FromIP, Port), data}, false);
+    const std::string from = udp::datagramSender(FromIP, Port);
+    mUDP->appendEntry(panes::PaneEntry{udp::datagramLine(from, data), true, from, data}, false);
 }
 
 void TTcpSrvForm::NMUDPDataDropped(TNMUDP&, std::uint64_t count)
