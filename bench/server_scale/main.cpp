@@ -47,11 +47,8 @@ double greetAll(std::uint16_t port, int k, std::vector<int>& fds)
                 std::perror("socket");
                 return -1;
             }
-            sockaddr_in sa{};
-            sa.sin_family = AF_INET;
-            sa.sin_port = htons(port);
-            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+            const sockaddr_in sa = bench::loopback(port);
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
             epoll_event ev{};
             ev.events = EPOLLIN;
             ev.data.u32 = static_cast<std::uint32_t>(fds.size());

@@ -1,5 +1,7 @@
 #include "support/LoopbackPeer.h"
 
+#include "support/LoopbackAddress.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -43,11 +45,8 @@ bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs)
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
         return false;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0)
+    const sockaddr_in sa = loopbackAddress(port);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
         return true;
     if (errno != EINPROGRESS)
         return false;

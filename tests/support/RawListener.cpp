@@ -1,5 +1,7 @@
 #include "support/RawListener.h"
 
+#include "support/LoopbackAddress.h"
+
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -14,9 +16,7 @@ namespace {
 int boundLoopbackSocket(std::uint16_t& port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in sa = loopbackAddress(0);
     socklen_t len = sizeof sa;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
@@ -44,11 +44,8 @@ RawListener::~RawListener()
 void RawListener::fillQueue()
 {
     filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port_);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(filler_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    const sockaddr_in sa = loopbackAddress(port_);
+    if (::connect(filler_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
         qFatal("cannot fill the listen queue");
 }
 

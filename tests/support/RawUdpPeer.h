@@ -1,6 +1,8 @@
 #pragma once
 // The other end of the UDP tests: a plain POSIX datagram socket on 127.0.0.1, so that a fault
 // of our component cannot hide behind the same fault on the other side.
+#include "support/LoopbackAddress.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -20,7 +22,7 @@ public:
     explicit RawUdpPeer(std::uint16_t port = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa = loopback(port);
+        sockaddr_in sa = testsupport::loopbackAddress(port);
         bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
         socklen_t len = sizeof sa;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
@@ -35,7 +37,7 @@ public:
 
     bool sendTo(std::uint16_t port, const std::string& bytes) const
     {
-        const sockaddr_in sa = loopback(port);
+        const sockaddr_in sa = testsupport::loopbackAddress(port);
         return ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) ==
                static_cast<ssize_t>(bytes.size());
     }
@@ -77,15 +79,6 @@ public:
     }
 
 private:
-    static sockaddr_in loopback(std::uint16_t port)
-    {
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(port);
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return sa;
-    }
-
     int fd_ = -1;
     bool bound_ = false;
     std::uint16_t port_ = 0;

@@ -10,7 +10,10 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,6 +28,25 @@ struct Received {
     int port;
     std::string data;
 };
+
+// Bytes the system holds in the receive queue of the UDP socket bound to this port on every
+// address, as /proc/net/udp lists it; 0 when no such socket is listed.
+std::size_t systemReceiveQueue(std::uint16_t port)
+{
+    char local[32];
+    std::snprintf(local, sizeof local, "00000000:%04X", port);
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        char address[32];
+        unsigned tx = 0;
+        unsigned rx = 0;
+        if (std::sscanf(line.c_str(), " %*d: %31s %*s %*x %x:%x", address, &tx, &rx) == 3 && std::string(address) == local)
+            return rx;
+    }
+    return 0;
+}
 
 // A component opened as the window opens it, recording every datagram it reports.
 struct Endpoint {
@@ -143,13 +165,20 @@ private slots:
         std::thread sender([port] {
             RawUdpPeer peer;
             std::string payload(1024, 'p');
+            // The sender lets the system's queue fill no more than this (a stock system grants a
+            // socket 416 KiB), so none is lost there however busy the machine: what is checked is
+            // that the reader takes them off while the event loop's thread is blocked. A reader
+            // that never comes is waited for only so long.
+            constexpr std::size_t kSystemQueueRoom = 64 * 1024;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             for (int i = 0; i < kCount; ++i) {
+                if (i % 16 == 0) {
+                    while (systemReceiveQueue(port) > kSystemQueueRoom && std::chrono::steady_clock::now() < giveUp)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
                 const std::string number = std::to_string(i);
                 payload.replace(0, number.size() + 1, number + ":");
                 peer.sendTo(port, payload);
-                // Paced so that even a build with sanitizers takes them in as they come.
-                if (i % 64 == 63)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
         sender.join();
