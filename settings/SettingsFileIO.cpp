@@ -98,11 +98,6 @@ SettingsFileBytes readSettingsFile(const QString& path)
     return {SettingsFileBytes::State::Read, std::move(bytes), {}};
 }
 
-bool replaceSettingsFile(const QString& path, const std::string& bytes)
-{
-    return replaceSettingsFile(path, [&bytes](const PieceWriter& write) { write(bytes); });
-}
-
 bool replaceSettingsFile(const QString& path, const std::function<void(const PieceWriter& write)>& content)
 {
     if (!makeSettingsDirectory(path))

@@ -29,13 +29,11 @@ struct SettingsFileBytes {
 
 SettingsFileBytes readSettingsFile(const QString& path);
 
-// Replaces the file with bytes through a temporary file in the same directory and a rename, so a
-// crash or a full disk leaves either the old file or the new one. A symbolic link stays a link:
-// its target is replaced. An existing file that may not be written (read-only, not a regular
-// file) is left alone. Creates the directory when it is missing. false when any step fails.
-bool replaceSettingsFile(const QString& path, const std::string& bytes);
-
-// The same, with the new content handed over in pieces: content calls write for each piece.
+// Replaces the file with new content through a temporary file in the same directory and a
+// rename, so a crash or a full disk leaves either the old file or the new one. The content is
+// handed over in pieces: content calls write for each. A symbolic link stays a link: its target
+// is replaced. An existing file that may not be written (read-only, not a regular file) is left
+// alone. Creates the directory when it is missing. false when any step fails.
 using PieceWriter = std::function<void(std::string_view)>;
 bool replaceSettingsFile(const QString& path, const std::function<void(const PieceWriter& write)>& content);
 
