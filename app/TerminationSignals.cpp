@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
@@ -17,6 +18,10 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Read by the handler, so set before it is installed.
 volatile int signalPipe = -1;
+// Set by the first signal. A signal goes to whichever thread of the process does not block it, so
+// two can be in the handler at once, each before the other has put the default action back.
+std::atomic_flag signalTaken = ATOMIC_FLAG_INIT;
+static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the handler needs a flag that takes no lock");
 
 void setAction(void (*handler)(int))
 {
@@ -30,13 +35,19 @@ void setAction(void (*handler)(int))
         ::sigaction(signal, &action, nullptr);
 }
 
-// Only async-signal-safe calls: sigaction and write, errno kept for the code interrupted.
+// Only async-signal-safe calls: sigaction, write and raise, errno kept for the code interrupted.
 void onTerminationSignal(int signal)
 {
     const int savedErrno = errno;
     setAction(SIG_DFL);
-    const auto number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &number, 1);
+    if (signalTaken.test_and_set()) {
+        // A second signal, come on another thread while the first was being handled: it stays
+        // pending here until this handler returns, and then ends the program by its default action.
+        ::raise(signal);
+    } else {
+        const auto number = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(signalPipe, &number, 1);
+    }
     errno = savedErrno;
 }
 
@@ -51,6 +62,7 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal,
     readEnd_ = ends[0];
     writeEnd_ = ends[1];
     signalPipe = writeEnd_;
+    signalTaken.clear();
     notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
     QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { readSignal(); });
     setAction(onTerminationSignal);
