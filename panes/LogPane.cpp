@@ -127,7 +127,7 @@ void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
         const QTime now = clock_();
         stamp = timeStamp(now.hour(), now.minute(), now.second(), now.msec());
     }
-    files_->log(stamp, entry.text);
+    files_->log(stamp, entry);
     // The plain view of an entry without a stamp is its text as it stands: no copy.
     std::string shown;
     std::string_view text = entry.text;
@@ -754,7 +754,7 @@ QMenu* LogPane::createPaneMenu(QWidget* parent)
     logging->setCheckable(true);
     logging->setChecked(!files_->logFile().isEmpty());
     menu->addAction(tr("Sa&ve as..."), this, [this] { files_->chooseSave(model_); });
-    menu->addAction(tr("C&lear"), this, [this] { clearPane(); });
+    menu->addAction(tr("Cl&ear"), this, [this] { clearPane(); });
     menu->addSeparator();
     QAction* hex = menu->addAction(tr("Show as &hex"), this, [this](bool on) { setHexView(on); });
     hex->setCheckable(true);

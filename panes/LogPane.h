@@ -52,6 +52,8 @@ public:
     // The pane's files, and how they are named, chosen and reported on: "server" as their name
     // gives "server-2026-12-16.log"; failures go where the window says (its error box).
     void setLogName(const QString& name) { files_->setName(name); }
+    // The pane shows a peer's byte stream: its log holds the bytes as received (see PaneFiles).
+    void setStreamCapture(bool on) { files_->setStreamCapture(on); }
     void setFailureSink(PaneFiles::Failure sink) { files_->setFailureSink(std::move(sink)); }
     void setAskPath(PaneFiles::AskPath ask) { files_->setAskPath(std::move(ask)); }
     // The local time of day, for time stamps.

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -41,8 +42,11 @@ void PaneFiles::startLog(const QString& path, bool resumed)
         report(tr("Cannot log to %1: %2").arg(path, log->errorText()));
         return;
     }
-    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    log->write({}, (resumed ? "=== log resumed " : "=== log started ") + when.toStdString() + " ===");
+    if (!streamCapture_) {
+        const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const bool goesOn = resumed && !log->beganEmpty();
+        log->write((goesOn ? "=== log resumed " : "=== log started ") + when.toStdString() + " ===", "\r\n");
+    }
     log_ = std::move(log);
 }
 
@@ -51,10 +55,16 @@ void PaneFiles::stopLog()
     log_.reset();
 }
 
-void PaneFiles::log(std::string_view stamp, std::string_view text)
+void PaneFiles::log(std::string_view stamp, const PaneEntry& entry)
 {
-    if (log_)
-        log_->write(stamp, text);
+    if (!log_)
+        return;
+    if (streamCapture_ && stamp.empty()) {
+        if (entry.hasData)
+            log_->write(entry.data);
+        return;
+    }
+    log_->write(stamp, entry.text, "\r\n");
 }
 
 bool PaneFiles::save(const PaneModel& model, const QString& path)
@@ -80,22 +90,42 @@ void PaneFiles::chooseLog()
         stopLog();
         return;
     }
-    const QString path = askPath_ ? askPath_(tr("Log to file"), suggestedPath(QStringLiteral(".log")), true) : QString();
+    const QString path = askForPath(tr("Log to file"), QStringLiteral(".log"), true);
     if (!path.isEmpty())
         startLog(path, false);
 }
 
 void PaneFiles::chooseSave(const PaneModel& model)
 {
-    const QString path = askPath_ ? askPath_(tr("Save as"), suggestedPath(QStringLiteral(".txt")), false) : QString();
+    const QString path = askForPath(tr("Save as"), QStringLiteral(".txt"), false);
     if (!path.isEmpty())
         save(model, path);
 }
 
+namespace {
+// Where the user last chose a log or a copy, for every pane, for this run.
+QString& lastChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString PaneFiles::askForPath(const QString& title, const QString& suffix, bool appending)
+{
+    const QString path = askPath_ ? askPath_(title, suggestedPath(suffix), appending) : QString();
+    if (!path.isEmpty())
+        lastChosenFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+
 QString PaneFiles::suggestedPath(const QString& suffix) const
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    QString folder = lastChosenFolder();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A dialog asked to start in a folder that is not there starts in the working directory.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(name_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + suffix);
 }

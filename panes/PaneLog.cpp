@@ -11,11 +11,11 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 }  // namespace
 
 PaneLog::PaneLog(const QString& path, Failure onFailure, QObject* parent)
-    : QObject(parent), path_(path), file_(path), onFailure_(std::move(onFailure))
+    : QObject(parent), path_(path), file_(base::UserFile::openForAppending(path)), onFailure_(std::move(onFailure))
 {
-    // Unbuffered: the entries are gathered here already, and a full disk or a removed device is
-    // then found at the write that meets it, not at some later one.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // The entries are gathered here and written unbuffered, so a full disk or a removed device is
+    // found at the write that meets it, not at some later one.
+    if (!file_.isOpen())
         return;
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
@@ -30,14 +30,17 @@ PaneLog::~PaneLog()
 
 QString PaneLog::errorText() const
 {
-    return file_.errorString();
+    const QString problem = QString::fromStdString(file_.problem());
+    if (file_.status() == base::UserFile::Status::NotAFile)
+        return tr("it is %1, not a regular file").arg(problem);
+    return problem;
 }
 
-void PaneLog::write(std::string_view stamp, std::string_view text)
+void PaneLog::write(std::string_view first, std::string_view second, std::string_view third)
 {
     if (failed_ || !file_.isOpen())
         return;
-    kept_.append(stamp).append(text).append("\r\n");
+    kept_.append(first).append(second).append(third);
     if (kept_.size() >= kFlushBytes)
         flush();
     else if (!timer_->isActive())
@@ -57,8 +60,8 @@ bool PaneLog::flush()
         fail(QStringLiteral("the file is no longer there"));
         return false;
     }
-    if (file_.write(kept_.data(), static_cast<qint64>(kept_.size())) != static_cast<qint64>(kept_.size())) {
-        fail(file_.errorString());
+    if (!file_.writeAll(kept_.data(), kept_.size())) {
+        fail(QString::fromStdString(file_.problem()));
         return false;
     }
     kept_.clear();
@@ -69,7 +72,6 @@ void PaneLog::fail(const QString& reason)
 {
     failed_ = true;
     kept_.clear();
-    file_.close();
     if (onFailure_)
         onFailure_(reason);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A pane's log file: every entry appended to the pane, whole and as bytes, followed by CR LF,
-// kept in memory and written at least once a second, when a good deal has gathered, and when
-// the log ends. A failed write ends the log and says why, once.
-#include <QFile>
+// A pane's log file: what the pane's entries give it, as bytes, kept in memory and written at
+// least once a second, when a good deal has gathered, and when the log ends. Only a regular file
+// is logged to: nothing that stands at the path can make the window wait. A failed write ends the
+// log and says why, once.
+#include "base/UserFile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -24,11 +26,15 @@ public:
     ~PaneLog() override;
 
     bool isOpen() const { return file_.isOpen(); }
-    // Why the file could not be opened or written.
+    // Why the file could not be opened or written: "it is a named pipe, not a regular file", or
+    // the system's description.
     QString errorText() const;
     const QString& path() const { return path_; }
+    // The file held nothing when the log began.
+    bool beganEmpty() const { return file_.sizeAtOpen() == 0; }
 
-    void write(std::string_view stamp, std::string_view text);
+    // The pieces are written one after the other, as they stand.
+    void write(std::string_view first, std::string_view second = {}, std::string_view third = {});
     // Writes what is kept now; false when the write failed (the log has then ended).
     bool flush();
 
@@ -36,7 +42,7 @@ private:
     void fail(const QString& reason);
 
     QString path_;
-    QFile file_;
+    base::UserFile file_;
     std::string kept_;
     QTimer* timer_ = nullptr;
     Failure onFailure_;

@@ -1,5 +1,6 @@
 #include "settings/SettingsFileIO.h"
 
+#include "base/UserFile.h"
 #include "settings/SettingsLocation.h"
 
 #include <QFile>
@@ -7,77 +8,40 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace settings {
 
 namespace {
-
-// Closes the descriptor however the read ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-std::string kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a directory";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
 
 SettingsFileBytes unusable(const QString& path, const std::string& what)
 {
     return {SettingsFileBytes::State::Unusable, {}, path.toStdString() + " " + what};
 }
 
-SettingsFileBytes unreadable(const QString& path, int error)
-{
-    return unusable(path, std::string("cannot be read: ") + std::strerror(error));
-}
-
 }  // namespace
 
-// Qt's file class can neither open without waiting for a pipe's writer nor tell what the opened
-// descriptor is, so this reads through the system calls: open without blocking, then look at
-// what was opened (not at the name, which may have changed in between), then read it whole.
 SettingsFileBytes readSettingsFile(const QString& path)
 {
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        return unreadable(path, errno);
+    base::UserFile file = base::UserFile::openForReading(path);
+    switch (file.status()) {
+    case base::UserFile::Status::Missing:
+        return {};
+    case base::UserFile::Status::NotAFile:
+        return unusable(path, "is " + file.problem() + ", not a settings file");
+    case base::UserFile::Status::Failed:
+        return unusable(path, "cannot be read: " + file.problem());
+    case base::UserFile::Status::Open:
+        break;
     }
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0)
-        return unreadable(path, errno);
-    if (!S_ISREG(status.st_mode))
-        return unusable(path, "is " + kindOf(status.st_mode) + ", not a settings file");
     const auto tooLarge = [&] {
         return unusable(path, "is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) +
                                   " MiB, too large for a settings file");
     };
-    if (static_cast<std::size_t>(status.st_size) > kMaxSettingsFileBytes)
+    if (file.sizeAtOpen() > kMaxSettingsFileBytes)
         return tooLarge();
 
     // One more byte than the size told, so a file that grew meanwhile is read to its end too.
-    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::string bytes(static_cast<std::size_t>(file.sizeAtOpen()) + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -85,11 +49,9 @@ SettingsFileBytes readSettingsFile(const QString& path)
                 return tooLarge();
             bytes.resize(std::min(bytes.size() * 2, kMaxSettingsFileBytes + 1));
         }
-        const ssize_t got = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long long got = file.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
-            return unreadable(path, errno);
+            return unusable(path, "cannot be read: " + file.problem());
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
@@ -98,28 +60,32 @@ SettingsFileBytes readSettingsFile(const QString& path)
     return {SettingsFileBytes::State::Read, std::move(bytes), {}};
 }
 
-bool replaceSettingsFile(const QString& path, const std::function<void(const PieceWriter& write)>& content)
+std::optional<std::string> replaceSettingsFile(const QString& path,
+                                               const std::function<void(const PieceWriter& write)>& content)
 {
-    if (!makeSettingsDirectory(path))
-        return false;
+    if (const auto problem = makeSettingsDirectory(path))
+        return problem;
     // A pipe or device where the file belongs is not ours to replace with a file. A read-only
     // file is refused by QSaveFile itself, although a rename could replace it.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        return false;
+        return path.toStdString() + " is not a regular file";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return file.errorString().toStdString();
     bool written = true;
     content([&](std::string_view piece) {
         written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                                  static_cast<qint64>(piece.size());
     });
     if (!written) {
+        const std::string problem = file.errorString().toStdString();
         file.cancelWriting();
-        return false;
+        return problem;
     }
-    return file.commit();
+    if (!file.commit())
+        return file.errorString().toStdString();
+    return std::nullopt;
 }
 
 }  // namespace settings

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,10 @@ SettingsFileBytes readSettingsFile(const QString& path);
 // rename, so a crash or a full disk leaves either the old file or the new one. The content is
 // handed over in pieces: content calls write for each. A symbolic link stays a link: its target
 // is replaced. An existing file that may not be written (read-only, not a regular file) is left
-// alone. Creates the directory when it is missing. false when any step fails.
+// alone. Creates the directory when it is missing. Returns why a step failed, in the system's
+// words where it has some; nothing when the file was replaced.
 using PieceWriter = std::function<void(std::string_view)>;
-bool replaceSettingsFile(const QString& path, const std::function<void(const PieceWriter& write)>& content);
+std::optional<std::string> replaceSettingsFile(const QString& path,
+                                               const std::function<void(const PieceWriter& write)>& content);
 
 }  // namespace settings

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace settings {
 
 QString settingsFilePath(const std::string& fileName)
@@ -13,9 +16,15 @@ QString settingsFilePath(const std::string& fileName)
     return directory + "/" + QString::fromStdString(fileName);
 }
 
-bool makeSettingsDirectory(const QString& filePath)
+std::optional<std::string> makeSettingsDirectory(const QString& filePath)
 {
-    return QDir().mkpath(QFileInfo(filePath).absolutePath());
+    // The standard library's call, as it tells why it failed; Qt's does not.
+    const std::filesystem::path folder(QFileInfo(filePath).absolutePath().toStdU16String());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return "cannot make the folder " + QFileInfo(filePath).absolutePath().toStdString() + ": " + error.message();
+    return std::nullopt;
 }
 
 }  // namespace settings

@@ -4,13 +4,14 @@
 // one would move with the working directory). Readers and writers all come through here.
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace settings {
 
 QString settingsFilePath(const std::string& fileName);
 
-// Creates the directory that holds the file when it is missing; false when that fails.
-bool makeSettingsDirectory(const QString& filePath);
+// Creates the directory that holds the file when it is missing; says why when that fails.
+std::optional<std::string> makeSettingsDirectory(const QString& filePath);
 
 }  // namespace settings

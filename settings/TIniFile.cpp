@@ -48,8 +48,8 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries)
         if (!entry.onlyOverStored || doc.value(entry.section, entry.key))
             doc.setValue(entry.section, entry.key, entry.value);
     }
-    if (!replaceSettingsFile(path, [&doc](const PieceWriter& write) { doc.serialize(write); }))
-        throw Exception("Unable to write to " + fileName_);
+    if (auto problem = replaceSettingsFile(path, [&doc](const PieceWriter& write) { doc.serialize(write); }))
+        throw Exception("Unable to write to " + fileName_, std::move(*problem));
 }
 
 }  // namespace settings

@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -310,6 +312,31 @@ private slots:
         QCOMPARE(form->sC1->State(), wsClosed);
         QCOMPARE(form->sC2->State(), wsConnected);
         QVERIFY(form->chkC2->isChecked());
+    }
+
+    void logIsTheStreamTheClientReceived()
+    {
+        // However the bytes are cut into reads, the log holds them as sent, and nothing else:
+        // not the client's own lines, not a line end per read, not the peer's close.
+        QTemporaryDir dir;
+        const QString log = dir.filePath("client1.log");
+        form->mClient1->startLog(log, false);
+        connect1ToPeer();
+        std::string sent;
+        for (int i = 0; i < 200; ++i)
+            sent += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "");
+        sent += std::string(1 << 20, 'L') + "\r\n";
+        sent += std::string("hello\r\n\0\xff", 9);
+        for (std::size_t at = 0; at < sent.size(); at += 4093)
+            QVERIFY(peer->send(sent.substr(at, 4093)));
+        peer->closeNow();
+        QTRY_COMPARE_WITH_TIMEOUT(form->chkC1->isChecked(), false, kWait);
+        form->mClient1->stopLog();
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), qsizetype(sent.size()));
+        QVERIFY(bytes == QByteArray::fromStdString(sent));
     }
 
     void destroyingTheWindowClosesQuietly()

@@ -5,6 +5,7 @@
 #include "panes/LogPane.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QDate>
 #include <QFile>
@@ -16,6 +17,11 @@
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using panes::LogPane;
 using panes::PanePosition;
@@ -309,31 +315,164 @@ private slots:
 
     void failingLogStopsOnceAndThePaneGoesOn()
     {
-        // The system's full device takes the file open but refuses every write.
-        QVERIFY(QFile::exists("/dev/full"));
+        // A file-size limit makes the system refuse the writes past it, as a full disk would.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("full.log");
+        rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldAction = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         auto pane = makePane(449, 81);
         QStringList failures;
         pane->setFailureSink([&failures](const QString& text) { failures << text; });
-        pane->startLog("/dev/full", false);
+        pane->startLog(path, false);
         for (int i = 0; i < 5; ++i)
             pane->appendBounded(std::string(300000, 'x'));  // past what is kept before a write
         QTRY_COMPARE(failures.size(), 1);
-        QVERIFY2(failures[0].startsWith("Logging to /dev/full stopped: "), qPrintable(failures[0]));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldAction);
+        QCOMPARE(failures[0], "Logging to " + path + " stopped: File too large");
         QTRY_VERIFY(pane->logFile().isEmpty());
         pane->appendBounded("still shown");
         QVERIFY(pane->text().endsWith("still shown\n"));
         QCOMPARE(failures.size(), 1);
     }
 
-    void aLogThatCannotBeOpenedSaysSo()
+    void aLogOnlyGoesToARegularFile_data()
     {
+        QTest::addColumn<QString>("target");  // in a fresh folder
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("named pipe, no reader") << "fifo" << "it is a named pipe, not a regular file";
+        QTest::newRow("directory") << "folder" << "it is a directory, not a regular file";
+        QTest::newRow("device") << "/dev/null" << "it is a device, not a regular file";
+        QTest::newRow("missing folder") << "missing/x.log" << "No such file or directory";
+    }
+
+    void aLogOnlyGoesToARegularFile()
+    {
+        // None of these may make the window wait: a pipe with no reader would block an open
+        // for writing until one came.
+        QFETCH(QString, target);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString path = target.startsWith('/') ? target : dir.filePath(target);
         auto pane = makePane(449, 81);
         QStringList failures;
         pane->setFailureSink([&failures](const QString& text) { failures << text; });
-        pane->startLog("/nonexistent-folder/x.log", false);
-        QCOMPARE(failures.size(), 1);
-        QVERIFY2(failures[0].startsWith("Cannot log to /nonexistent-folder/x.log: "), qPrintable(failures[0]));
+        pane->startLog(path, true);
+        QCOMPARE(failures, QStringList{"Cannot log to " + path + ": " + problem});
         QVERIFY(pane->logFile().isEmpty());
+        pane->appendBounded("shown all the same");
+        QCOMPARE(pane->text(), QString("shown all the same\n"));
+    }
+
+    void aResumedLogSaysSoOnlyAfterWhatItHolds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("udp.log");
+        auto pane = makePane(449, 81);
+        for (const char* expected : {"=== log started ", "=== log resumed "}) {
+            pane->startLog(path, true);  // as after a restart
+            pane->appendLine("entry");
+            pane->stopLog();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QVERIFY2(lines[lines.size() - 3].startsWith(expected), lines[lines.size() - 3].constData());
+        }
+    }
+
+    void aStreamLogIsTheBytesReceived_data()
+    {
+        QTest::addColumn<bool>("stamps");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("without time stamps: the bytes alone")
+            << false << QByteArray("hel" "lo\r\n" "\x00\xff\r" "\nnext", 15);
+        QTest::newRow("with time stamps: every entry on a line of its own")
+            << true
+            << QByteArray("09:15:00.250 Client 1 connected\r\n"
+                          "09:15:00.250 hel\r\n"
+                          "09:15:00.250 lo\r\n\r\n"
+                          "09:15:00.250 \x00\xff\r\r\n"
+                          "09:15:00.250 \nnext\r\n"
+                          "09:15:00.250 \r\n", 123);
+    }
+
+    void aStreamLogIsTheBytesReceived()
+    {
+        QFETCH(bool, stamps);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("client1.log");
+        auto pane = makePane(449, 81);
+        pane->setStreamCapture(true);
+        pane->setClock([] { return QTime(9, 15, 0, 250); });
+        pane->setTimeStamps(stamps);
+        pane->startLog(path, false);
+        const auto received = [&pane](std::string_view bytes) {
+            pane->appendEntry({bytes, true, {}, bytes}, true);
+        };
+        pane->appendBounded("Client 1 connected");
+        for (std::string_view piece : {std::string_view("hel"), std::string_view("lo\r\n"),
+                                       std::string_view("\0\xff\r", 3), std::string_view("\nnext"),
+                                       std::string_view()})
+            received(piece);
+        pane->stopLog();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    void dialogsStartWhereTheUserKeepsFiles()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        auto pane = makePane(449, 81);
+        pane->setLogName("udp");
+        QStringList folders;
+        QString answer;
+        pane->setAskPath([&](const QString&, const QString& proposal, bool) {
+            folders << QFileInfo(proposal).absolutePath();
+            return answer;
+        });
+        const auto save = [&pane] {
+            std::unique_ptr<QMenu> menu(pane->createPaneMenu(nullptr));
+            for (QAction* action : menu->actions())
+                if (action->text().remove('&') == "Save as...")
+                    action->trigger();
+        };
+        save();  // no documents folder: home
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+        save();  // the documents folder
+        QVERIFY(QDir(home.path()).mkdir("boards"));
+        answer = home.filePath("boards/a.txt");
+        save();  // the user goes elsewhere
+        answer.clear();
+        save();  // and starts there next time
+        qputenv("HOME", oldHome);
+        QCOMPARE(folders, (QStringList{home.path(), home.filePath("Documents"), home.filePath("Documents"),
+                                       home.filePath("boards")}));
+    }
+
+    void menuEntriesHaveMnemonicsOfTheirOwn()
+    {
+        auto pane = makePane(449, 81);
+        std::unique_ptr<QMenu> menu(pane->createPaneMenu(nullptr));
+        QStringList keys;
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf('&');
+            if (amp >= 0)
+                keys << text.mid(amp + 1, 1).toLower();
+        }
+        QCOMPARE(keys.size(), 8);
+        keys.removeDuplicates();
+        QCOMPARE(keys.size(), 8);
     }
 
     void menuChoosesTheLogFileAndSavesAndClears()
@@ -375,7 +514,10 @@ private slots:
         auto pane = makePane(535, 152);
         pane->appendEntry({"Received from 127.0.0.1: 'Hi'", true, "Received from 127.0.0.1", "Hi"}, true);
         pane->setHexView(true);
-        QVERIFY(pane->font().fixedPitch() || QFontInfo(pane->font()).fixedPitch());
+        // The columns line up: every character a hex row can hold has the same advance.
+        const QFontMetricsF metrics(panes::paneFont(pane->font()));
+        for (char c = ' '; c < 0x7f; ++c)
+            QCOMPARE(metrics.horizontalAdvance(QChar(c)), metrics.horizontalAdvance(QChar('0')));
         pane->appendEntry({"Received from 127.0.0.1: 'Hi'", true, "Received from 127.0.0.1", "Hi"}, true);
         pane->appendBounded("Client connecting: 127.0.0.1");
         QCOMPARE(pane->text(), QString("Received from 127.0.0.1: 'Hi'\n"
