@@ -4,6 +4,7 @@
 #include "app/ErrorBox.h"
 #include "base/ErrorSink.h"
 #include "app/HintTiming.h"
+#include "app/TerminationSignals.h"
 #include "net/SysSocket.h"
 
 #include <QApplication>
@@ -19,12 +20,13 @@ void configureApplication(QApplication& application)
     QGuiApplication::setDesktopFileName("vornic");
     ErrorBox::setCaption(title);
     // Failures below the window reach the user through the error box.
-    base::setErrorSink([](std::string_view message) { ErrorBox::show(message); });
+    base::setErrorSink([](std::string_view message, std::string_view) { ErrorBox::show(message); });
     QApplication::setWindowIcon(QIcon(":/vornic.xpm"));
     QApplication::setStyle(new HintTimingStyle);
     application.installEventFilter(new HintDurationFilter(&application));
     // Thousands of boards or test clients may connect at once.
     net::raiseOpenFileLimit();
+    ignoreSignalsOfFailedWrites();
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -36,13 +38,52 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// What Qt's application objects take from a command line (Qt 6: the core, gui and widgets
+// application objects and the X11 platform), each with one dash or two; those in the first list
+// take the next argument as their value, those ending in '=' carry it.
+const QStringList& qtOptionsWithValue()
+{
+    static const QStringList options{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                     "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "style",
+                                     "stylesheet", "qmljsdebugger", "display", "name", "visual"};
+    return options;
+}
+const QStringList& qtOptionsAlone()
+{
+    static const QStringList options{"reverse", "testability", "widgetcount", "qdevel", "qdebug", "nograb", "dograb"};
+    return options;
+}
+const QStringList& qtOptionsJoined()
+{
+    static const QStringList options{"style=", "stylesheet=", "qmljsdebugger="};
+    return options;
+}
+
 }  // namespace
 
-std::optional<int> answerInformationRequest(const QStringList& arguments, std::FILE* out)
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith('-')) {
+            rest << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith("--") ? 2 : 1);
+        const auto joined = [&name](const QString& option) { return name.startsWith(option); };
+        if (qtOptionsWithValue().contains(name) && i + 1 < arguments.size())
+            ++i;
+        else if (!qtOptionsAlone().contains(name) && std::none_of(qtOptionsJoined().begin(), qtOptionsJoined().end(), joined))
+            rest << argument;
+    }
+    return rest;
+}
+
+std::optional<int> answerBeforeTheDisplay(const QStringList& arguments, std::FILE* out, std::FILE* err)
 {
     Parser p;
-    // Whatever is unknown here may be Qt's; it is checked once Qt has taken its own.
-    p.parser.parse(arguments);
+    p.parser.parse(withoutQtOptions(arguments));
     const QString program = programName(arguments);
     if (p.parser.isSet(p.help)) {
         // The parser names the program only once an application object exists.
@@ -53,7 +94,7 @@ std::optional<int> answerInformationRequest(const QStringList& arguments, std::F
         print(out, program + " " + kVersion + "\n");
         return 0;
     }
-    return std::nullopt;
+    return rejectUnknownArguments(withoutQtOptions(arguments), err);
 }
 
 std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::FILE* err)

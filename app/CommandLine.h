@@ -10,9 +10,14 @@
 
 namespace app {
 
-// Help and version, answered before the window system is reached, so that they work without a
-// display. The exit status when the program is to end here; nothing when it is to go on.
-std::optional<int> answerInformationRequest(const QStringList& arguments, std::FILE* out = stdout);
+// Help, version and unknown options, answered before the window system is reached, so that they
+// work without a display: Qt's own options are set aside for Qt, and anything else that is not
+// ours is an error. The exit status when the program is to end here; nothing when it is to go on.
+std::optional<int> answerBeforeTheDisplay(const QStringList& arguments, std::FILE* out = stdout,
+                                          std::FILE* err = stderr);
+
+// The arguments without the options that Qt's application object takes (and their values).
+QStringList withoutQtOptions(const QStringList& arguments);
 
 // For what is left once Qt has taken its options: anything there is an error. The exit status
 // when the program is to end here; nothing when it is to go on.

@@ -95,6 +95,9 @@ void TTcpSrvForm::preparePanes()
         pane->setLogName(QString::fromLatin1(name));
         pane->setFailureSink([](const QString& text) { base::showError(text.toStdString()); });
     }
+    // A client shows a byte stream, which its log keeps exactly; the others show lines.
+    mClient1->setStreamCapture(true);
+    mClient2->setStreamCapture(true);
 }
 
 void TTcpSrvForm::detachHandlers()
@@ -173,7 +176,16 @@ void TTcpSrvForm::FormShow()
     const settings::IniSnapshot file = settings::TIniFile(SettingsFileName).Snapshot();
     settings::loadTcpPageFields(file, {txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
     DisplayMemo->clearPane();
-    settings::loadPaneChoices(file, namedPanes());
+    // A log that cannot be resumed is told over the window once it is up, as every other
+    // failure is, in a box that holds nothing up meanwhile.
+    std::vector<std::string> failures;
+    {
+        const app::HeldErrors held;
+        settings::loadPaneChoices(file, namedPanes());
+        failures = held.messages();
+    }
+    if (!failures.empty())
+        base::post(this, [this, failures] { app::ErrorBox::showWithoutWaiting(failures, this); });
 }
 
 void TTcpSrvForm::FormClose()

@@ -53,6 +53,12 @@ void onTerminationSignal(int signal)
 
 }  // namespace
 
+void ignoreSignalsOfFailedWrites()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal))
 {

@@ -11,6 +11,11 @@ class QSocketNotifier;
 
 namespace app {
 
+// A write to a pipe whose reader has gone (standard error read by a program that ended, say) or
+// past the file-size limit then fails with an error, which the writer reports, instead of ending
+// the program with everything unsaved.
+void ignoreSignalsOfFailedWrites();
+
 class TerminationSignals : public QObject {
 public:
     // One at a time: the handlers are the process's. Until the event loop runs, a signal waits

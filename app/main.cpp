@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 namespace {
 
 QStringList argumentList(int argc, char* argv[])
@@ -21,7 +23,7 @@ QStringList argumentList(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (const auto status = app::answerInformationRequest(argumentList(argc, argv)))
+    if (const auto status = app::answerBeforeTheDisplay(argumentList(argc, argv)))
         return *status;
     app::prepareDisplayScale();
     QApplication application(argc, argv);
@@ -29,13 +31,20 @@ int main(int argc, char* argv[])
         return *status;
     app::configureApplication(application);
     app::applyDisplayScaleToFont();
-    // A signal that comes while the window is being made waits in its pipe until the loop runs,
-    // when the window has been shown and its fields loaded.
+    // A signal that comes while the window is being made waits in its pipe until an event loop
+    // runs: the main one, or that of a box shown before it, whose loop it then ends; the program
+    // then ends as soon as the show returns, without starting the main loop.
     TTcpSrvForm* window = nullptr;
-    const app::TerminationSignals terminationSignals(
-        [&window](int) { QCoreApplication::exit(app::saveForTermination(*window)); });
+    std::optional<int> terminated;
+    const app::TerminationSignals terminationSignals([&window, &terminated](int) {
+        terminated = app::saveForTermination(window);
+        QCoreApplication::exit(*terminated);
+    });
     TTcpSrvForm TcpSrvForm;
     window = &TcpSrvForm;
     TcpSrvForm.show();
-    return QApplication::exec();
+    if (terminated)
+        return *terminated;
+    const int status = QApplication::exec();
+    return terminated.value_or(status);
 }

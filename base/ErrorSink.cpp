@@ -14,10 +14,10 @@ ErrorSink& installed()
 
 }  // namespace
 
-void showError(std::string_view message)
+void showError(std::string_view message, std::string_view reason)
 {
     if (installed()) {
-        installed()(message);
+        installed()(message, reason);
         return;
     }
     std::fprintf(stderr, "vornic: %.*s\n", static_cast<int>(message.size()), message.data());

@@ -7,10 +7,11 @@
 
 namespace base {
 
-using ErrorSink = std::function<void(std::string_view message)>;
+// reason: what the system said, where the message leaves it out; may be empty.
+using ErrorSink = std::function<void(std::string_view message, std::string_view reason)>;
 
 // Shows the message where the installed sink shows it; with none installed, on standard error.
-void showError(std::string_view message);
+void showError(std::string_view message, std::string_view reason = {});
 
 // Installs a sink; returns the one it replaces (empty: none).
 ErrorSink setErrorSink(ErrorSink sink);

@@ -7,7 +7,7 @@ namespace base {
 
 void runGuarded(const std::function<void()>& fn) noexcept
 {
-    catchFailures(fn, [](const Exception& e) { showError(e.Message()); });
+    catchFailures(fn, [](const Exception& e) { showError(e.Message(), e.Reason()); });
 }
 
 void post(QObject* context, std::function<void()> fn)

@@ -42,15 +42,21 @@ class TestProgram : public QObject {
     QString file;  // the settings file
     QProcess program;
 
-    void start(const QStringList& arguments, bool offscreenByEnvironment = true)
+    enum class Display { Offscreen, ByArguments, None };
+
+    void start(const QStringList& arguments, Display display = Display::Offscreen)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", tmp->filePath("config"));
         env.insert("XDG_RUNTIME_DIR", tmp->path());
-        if (!offscreenByEnvironment)
+        if (display != Display::Offscreen)
             env.remove("QT_QPA_PLATFORM");
         else if (!env.contains("QT_QPA_PLATFORM"))
             env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display == Display::None) {
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
         program.setProcessEnvironment(env);
         program.start(VORNIC_EXECUTABLE, arguments);
         QVERIFY(program.waitForStarted(10000));
@@ -93,15 +99,25 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("out");  // the start of standard output
         QTest::addColumn<QByteArray>("err");  // all of standard error
+        QTest::addColumn<bool>("display");
         const QByteArray usage = "Usage: vornic [options]\n";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray();
-        QTest::newRow("-v") << QStringList{"-v"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray();
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QByteArray();
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QByteArray();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray() << true;
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray() << true;
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QByteArray() << true;
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QByteArray() << true;
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
-                                        << QByteArray("vornic: Unknown option 'bogus'. Try 'vornic --help'.\n");
+                                        << QByteArray("vornic: Unknown option 'bogus'. Try 'vornic --help'.\n") << true;
         QTest::newRow("argument") << QStringList{"board.ini"} << 2 << QByteArray()
-                                  << QByteArray("vornic: Unexpected argument 'board.ini'. Try 'vornic --help'.\n");
+                                  << QByteArray("vornic: Unexpected argument 'board.ini'. Try 'vornic --help'.\n") << true;
+        // Over ssh, say: the answer comes before any display is looked for.
+        QTest::newRow("unknown option, no display")
+            << QStringList{"--bogus"} << 2 << QByteArray()
+            << QByteArray("vornic: Unknown option 'bogus'. Try 'vornic --help'.\n") << false;
+        QTest::newRow("argument among Qt's options, no display")
+            << QStringList{"-style", "fusion", "--reverse", "board.ini", "-platform", "xcb"} << 2 << QByteArray()
+            << QByteArray("vornic: Unexpected argument 'board.ini'. Try 'vornic --help'.\n") << false;
+        QTest::newRow("version, no display")
+            << QStringList{"--version"} << 0 << QByteArray("vornic 2.0.0.0\n") << QByteArray() << false;
     }
     void commandLine()
     {
@@ -109,7 +125,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
-        start(arguments);
+        QFETCH(bool, display);
+        start(arguments, display ? Display::Offscreen : Display::None);
         // A window would keep the program running.
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -151,7 +168,7 @@ private slots:
     void qtOwnOptionsAreQts()
     {
         // Qt takes its options before the program looks: this one picks the platform.
-        start({"-platform", "offscreen"}, false);
+        start({"-platform", "offscreen"}, Display::ByArguments);
         QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(20000));
@@ -170,10 +187,28 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
-        // The placement's save and the fields' save, each failing, then the placement's last
-        // try as the window goes.
-        const QByteArray line = "vornic: Unable to write to vornic.ini.\n";
-        QCOMPARE(program.readAllStandardError(), line + line + line);
+        // The placement's save, the fields' save and the placement's last try as the window
+        // goes fail alike: said once, with the system's reason.
+        const QByteArray said = program.readAllStandardError();
+        const QByteArray start = "vornic: Unable to write to vornic.ini: cannot make the folder " +
+                                 QFile::encodeName(tmp->filePath("config")) + ": ";
+        QVERIFY2(said.startsWith(start) && said.endsWith("\n") && said.count('\n') == 1 &&
+                     said.size() > start.size() + 1,
+                 said.constData());
+    }
+
+    void signalWhileTheFirstBoxIsUpSavesAndEnds()
+    {
+        // The box that says a log cannot be resumed is up before the window's loop runs.
+        writeSettings("[server]\nport=6123\n[logs]\nDisplayMemo=" +
+                      QFile::encodeName(tmp->filePath("missing/server.log")) + "\n");
+        startAndWaitForHandlers();
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(afterPlacement(readAll(file)).startsWith("[client1]\nip=localhost\n"));
+        QVERIFY(readAll(file).startsWith("[server]\nport=6123\n"));
     }
 
     void secondSignalEndsAtOnce()

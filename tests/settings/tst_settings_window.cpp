@@ -87,7 +87,7 @@ private slots:
     void initTestCase()
     {
         // As the program's start does: what fails below the window is shown in its error box.
-        base::setErrorSink([](std::string_view message) { app::ErrorBox::show(message); });
+        base::setErrorSink([](std::string_view message, std::string_view) { app::ErrorBox::show(message); });
     }
 
     void init()
@@ -313,18 +313,43 @@ private slots:
         QVERIFY(!modalBoxWaited);
     }
 
+    void aLogThatCannotResumeIsToldOverTheShownWindow()
+    {
+        box.reset();  // the real boxes this time
+        const QString log = tmp->filePath("missing/server.log");
+        writeFile("[logs]\nDisplayMemo=" + log.toUtf8() + "\n");
+        bool modalBoxWaited = false;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&modalBoxWaited] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modalBoxWaited = true;
+                modal->close();
+            }
+        });
+        watchdog.start(500);
+        showNewForm();
+        QVERIFY(!modalBoxWaited);
+        QMessageBox* shown = nullptr;
+        QTRY_VERIFY((shown = form->findChild<QMessageBox*>()) != nullptr && shown->isVisible());
+        QCOMPARE(shown->text(), "Cannot log to " + log + ": No such file or directory.");
+        QVERIFY(form->isVisible());
+        QVERIFY(form->DisplayMemo->logFile().isEmpty());
+        QVERIFY(!modalBoxWaited);
+    }
+
     void paneChoicesComeBackAndLogsResume()
     {
         showNewForm();
-        const QString log = QFileInfo(file).absolutePath() + "/client1.log";
+        const QString log = QFileInfo(file).absolutePath() + "/udp.log";
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         form->DisplayMemo->setHexView(true);
         form->mUDP->setTimeStamps(true);
-        form->mClient1->startLog(log, false);
-        form->mClient1->appendBounded("before");
+        form->mUDP->setClock([] { return QTime(12, 0); });
+        form->mUDP->startLog(log, false);
+        form->mUDP->appendLine("before");
         QVERIFY(form->close());
         const QByteArray saved = readAll(file);
-        QVERIFY(saved.contains("[logs]\nmClient1=" + log.toUtf8() + "\n"));
+        QVERIFY(saved.contains("[logs]\nmUDP=" + log.toUtf8() + "\n"));
         QVERIFY(saved.contains("[views]\nDisplayMemo.hex=1\nmUDP.timestamps=1\n"));
         form.reset();
 
@@ -332,22 +357,23 @@ private slots:
         QVERIFY(form->DisplayMemo->hexView());
         QVERIFY(!form->DisplayMemo->timeStamps());
         QVERIFY(form->mUDP->timeStamps());
-        QCOMPARE(form->mClient1->logFile(), log);
+        QCOMPARE(form->mUDP->logFile(), log);
+        form->mUDP->setClock([] { return QTime(12, 0); });
         QVERIFY(form->mClient2->logFile().isEmpty());
-        form->mClient1->appendBounded("after");
+        form->mUDP->appendLine("after");
         // Turned off, a choice is written back as off; the log is appended to, never replaced.
         form->DisplayMemo->setHexView(false);
-        form->mClient1->stopLog();
+        form->mUDP->stopLog();
         QVERIFY(form->close());
         const QByteArray again = readAll(file);
-        QVERIFY(again.contains("[logs]\nmClient1=\n"));
+        QVERIFY(again.contains("[logs]\nmUDP=\n"));
         QVERIFY(again.contains("DisplayMemo.hex=0\n"));
         const QList<QByteArray> lines = readAll(log).split('\n');
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].startsWith("=== log started "));
-        QCOMPARE(lines[1], QByteArray("before\r"));
+        QCOMPARE(lines[1], QByteArray("12:00:00.000 before\r"));
         QVERIFY(lines[2].startsWith("=== log resumed "));
-        QCOMPARE(lines[3], QByteArray("after\r"));
+        QCOMPARE(lines[3], QByteArray("12:00:00.000 after\r"));
     }
 
     void sessionEndSavesTheFieldsToo()

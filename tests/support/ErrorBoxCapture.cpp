@@ -5,7 +5,7 @@ namespace testsupport {
 ErrorBoxCapture::ErrorBoxCapture()
 {
     // What the layers below the window hand to the error sink reaches the box as in the program.
-    previousSink_ = base::setErrorSink([](std::string_view message) { app::ErrorBox::show(message); });
+    previousSink_ = base::setErrorSink([](std::string_view message, std::string_view) { app::ErrorBox::show(message); });
     previous_ = app::ErrorBox::setSink(
         [this](const std::string& caption, const std::string& text) { shown_.push_back({caption, text}); });
 }
