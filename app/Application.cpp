@@ -3,7 +3,9 @@
 #include "app/AppTexts.h"
 #include "app/ErrorBox.h"
 #include "base/ErrorSink.h"
+#include "app/DisplayScale.h"
 #include "app/HintTiming.h"
+#include "app/ScaledMetricsStyle.h"
 #include "app/TerminationSignals.h"
 #include "net/SysSocket.h"
 
@@ -22,7 +24,7 @@ void configureApplication(QApplication& application)
     // Failures below the window reach the user through the error box.
     base::setErrorSink([](std::string_view message, std::string_view) { ErrorBox::show(message); });
     QApplication::setWindowIcon(QIcon(":/vornic.xpm"));
-    QApplication::setStyle(new HintTimingStyle);
+    QApplication::setStyle(new ScaledMetricsStyle(styleMetricsScale(), new HintTimingStyle));
     application.installEventFilter(new HintDurationFilter(&application));
     // Thousands of boards or test clients may connect at once.
     net::raiseOpenFileLimit();

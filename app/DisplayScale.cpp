@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QScreen>
 
+#include "app/ScreenFit.h"
+
 namespace app {
 
 namespace {
@@ -39,11 +41,29 @@ void applyDisplayScaleToFont()
     QApplication::setFont(font);
 }
 
-double layoutScale()
+namespace {
+
+double dotsPerInchScale()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dotsPerInch = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
-    return dotsPerInch / 96.0 * takenScaleFactor();
+    return (screen != nullptr ? screen->logicalDotsPerInch() : 96.0) / 96.0;
+}
+
+}  // namespace
+
+double layoutScale()
+{
+    const double asked = dotsPerInchScale() * takenScaleFactor();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return asked;
+    const QRect area = screen->availableGeometry();
+    return fittingScale(asked, kLayoutWidth, kLayoutHeight, {area.x(), area.y(), area.width(), area.height()});
+}
+
+double styleMetricsScale()
+{
+    return layoutScale() / dotsPerInchScale();
 }
 
 }  // namespace app

@@ -18,7 +18,13 @@ void prepareDisplayScale();
 void applyDisplayScaleToFont();
 
 // The layout's scale: the primary screen's logical dots per inch over 96, times a taken-over
-// QT_SCALE_FACTOR. 1 on a screen of 96 dots per inch without one.
+// QT_SCALE_FACTOR; 1 on a screen of 96 dots per inch without one. Where the window would not fit
+// the screen's available area at that scale, the largest that fits (see fittingScale), never
+// below 1.
 double layoutScale();
+
+// What the style's own sizes, which already follow the screen's dots per inch, are to be scaled
+// by so that they follow the layout's scale too.
+double styleMetricsScale();
 
 }  // namespace app

@@ -109,7 +109,7 @@ void TTcpSrvForm::buildLayout()
 {
     scale = app::layoutScale();
     setFixedSize(app::scaledLength(width(), scale), app::scaledLength(height(), scale));
-    PageControl1 = place(new QTabWidget(this), "PageControl1", {0, 0, 545, 568});
+    PageControl1 = place(new QTabWidget(this), "PageControl1", {0, 0, app::kLayoutWidth, app::kLayoutHeight});
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
     TabSheet2 = new QWidget;

@@ -13,9 +13,25 @@ ScreenPoint fitIntoArea(ScreenPoint wanted, int width, int height, const ScreenA
     return {fit(wanted.x, width, area.x, area.width), fit(wanted.y, height, area.y, area.height)};
 }
 
+double fittingScale(double asked, int layoutWidth, int layoutHeight, const ScreenArea& area)
+{
+    const double across = static_cast<double>(area.width - kFrameAllowanceWidth) / layoutWidth;
+    const double down = static_cast<double>(area.height - kFrameAllowanceHeight) / layoutHeight;
+    const double room = std::min(across, down);
+    if (asked <= room)
+        return asked;
+    return std::max(1.0, std::floor(room * 8) / 8);
+}
+
 int scaledLength(int length, double scale)
 {
     return static_cast<int>(std::lround(length * scale));
+}
+
+int scaledFontPixels(int pixels, double scale)
+{
+    // The small allowance keeps a product such as 11 x 1.0000000001 from falling a pixel short.
+    return std::max(1, static_cast<int>(std::floor(pixels * scale + 1e-6)));
 }
 
 ScreenArea scaledRect(const ScreenArea& rect, double scale)

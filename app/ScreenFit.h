@@ -23,8 +23,28 @@ struct ScreenArea {
 // and the beginning of every row of the layout stay on the screen.
 ScreenPoint fitIntoArea(ScreenPoint wanted, int width, int height, const ScreenArea& area);
 
+// The window's client area as the layout draws it.
+inline constexpr int kLayoutWidth = 545;
+inline constexpr int kLayoutHeight = 568;
+
+// Room for the frame that a window system puts around a window, in screen pixels, allowed for
+// before the window is shown and its real frame is known: a border on each side, a caption bar.
+inline constexpr int kFrameAllowanceWidth = 16;
+inline constexpr int kFrameAllowanceHeight = 48;
+
+// The scale to lay a window of layoutWidth x layoutHeight out at, on a screen whose available
+// area is area: the asked one where the window and its frame fit; else the largest that fits, in
+// steps of an eighth (whole pixels stay tidy); never below 1, so that a screen too small even
+// for the layout's own size gets the layout as drawn.
+double fittingScale(double asked, int layoutWidth, int layoutHeight, const ScreenArea& area);
+
 // A length of the layout at the given scale, in whole pixels.
 int scaledLength(int length, double scale);
+
+// A font's pixel size at the given scale: rounded down, so that a caption never outgrows the
+// control or the gap that the layout drew around it (rounded up, 11 pixels at 1.5 became 17 and
+// "Remote Port" touched its field).
+int scaledFontPixels(int pixels, double scale);
 
 // A rectangle of the layout at the given scale: each edge is scaled and rounded on its own, so
 // that rectangles whose edges meet in the layout still meet.

@@ -33,7 +33,7 @@ QFont windowFont()
     QFont font;
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(app::scaledLength(11, app::layoutScale()));
+    font.setPixelSize(app::scaledFontPixels(11, app::layoutScale()));
     return font;
 }
 
@@ -50,7 +50,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(545, 568);
+    setFixedSize(app::kLayoutWidth, app::kLayoutHeight);
     move(224, 106);
 
     buildLayout();

@@ -64,3 +64,34 @@ TEST(ScaledRect, RoundsEachEdge)
 }
 
 }  // namespace
+
+TEST(FittingScale, TheAskedScaleUnlessTheWindowWouldNotFit)
+{
+    // The 545 x 568 layout with a frame allowance of 16 x 48.
+    struct Case {
+        const char* what;
+        double asked;
+        ScreenArea area;
+        double expected;
+    };
+    const Case cases[] = {
+        {"fits at 2 on a tall screen", 2.0, {0, 0, 2560, 1440}, 2.0},
+        {"1920 x 1080 at 2: largest eighth that fits", 2.0, {0, 0, 1920, 1080}, 1.75},
+        {"1920 x 1080 less a panel", 2.0, {0, 32, 1920, 1048}, 1.75},
+        {"1280 x 1024 at 2", 2.0, {0, 0, 1280, 1024}, 1.625},
+        {"1024 x 768 at 2", 2.0, {0, 0, 1024, 768}, 1.25},
+        {"1024 x 768 at 1.25 fits", 1.25, {0, 0, 1024, 768}, 1.25},
+        {"800 x 600: never below 1", 1.5, {0, 0, 800, 600}, 1.0},
+        {"a screen smaller than the layout at 1", 1.0, {0, 0, 640, 480}, 1.0},
+        {"no scaling asked", 1.0, {0, 0, 1920, 1080}, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::fittingScale(c.asked, 545, 568, c.area), c.expected) << c.what;
+}
+
+TEST(ScaledFontPixels, RoundedDownSoCaptionsNeverOutgrowTheirControls)
+{
+    const std::pair<double, int> cases[] = {{1.0, 11}, {1.25, 13}, {1.5, 16}, {1.625, 17}, {1.75, 19}, {2.0, 22}};
+    for (const auto& [scale, pixels] : cases)
+        EXPECT_EQ(app::scaledFontPixels(11, scale), pixels) << scale;
+}

@@ -1,11 +1,16 @@
-// The window at a screen setting other than 96 dots per inch, run at two settings (see the
-// CMakeLists): every control lies inside its container, edges that meet in the layout still meet,
-// the device pixel ratio stays whole, and the whole window lies on the screen.
+// The window at a screen setting other than 96 dots per inch, run at three settings (see the
+// CMakeLists): every control lies inside its container and scales with its text, edges that meet
+// in the layout still meet, captions keep clear of their fields, the device pixel ratio stays
+// whole, and the whole window lies on the screen, at a smaller scale where the asked one would
+// not fit.
 #include "app/Application.h"
 #include "app/DisplayScale.h"
 #include "app/TcpSrvForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -82,6 +87,34 @@ private slots:
         }
         QCOMPARE(at("txtPort").top(), at("chkListen").top());
         QCOMPARE(at("txtUDPport").left(), at("txtUDPportC").left());
+    }
+
+    void captionsKeepClearOfTheFieldsBesideThem()
+    {
+        form->PageControl1->setCurrentIndex(1);
+        int checked = 0;
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->objectName().startsWith("Label"))
+                continue;
+            const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+            for (QWidget* other : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const bool sameRow = other->y() < label->geometry().bottom() && label->y() < other->geometry().bottom();
+                if (other == label || !sameRow || other->x() <= label->x())
+                    continue;
+                ++checked;
+                QVERIFY2(textEnd + 2 <= other->x(), qPrintable(label->text() + " reaches " + other->objectName()));
+            }
+        }
+        QVERIFY(checked >= 10);
+    }
+
+    void checkBoxesScaleWithTheirText()
+    {
+        // Fusion's square is 14 pixels at 96 dots per inch.
+        QStyleOptionButton option;
+        option.initFrom(form->chkListen);
+        const QRect square = form->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, form->chkListen);
+        QCOMPARE(square.width(), qRound(14 * qEnvironmentVariable("VORNIC_EXPECTED_SCALE").toDouble()));
     }
 
     void wholeWindowOnTheScreen()
