@@ -1,13 +1,13 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP brought into the event loop. The handler does only what is safe in a
-// signal handler: it puts the default action of all three back, so that a second signal ends the
-// program at once whatever the program is doing, and writes the signal's number into a pipe.
-// The pipe's reading end, watched by the event loop, then calls onSignal with that number.
+// The requests of the system to end the program, brought into the event loop: on Linux SIGTERM,
+// SIGINT and SIGHUP; on Windows a console's Ctrl+C, Ctrl+Break and close (the end of the desktop
+// session reaches the window itself as a session end). The first one calls onSignal on the event
+// loop's thread; a second one while the first is handled ends the program at once, whatever it is
+// doing. One interface, a twin per system (TerminationSignals_posix.cpp, _win.cpp).
 #include <QObject>
 
 #include <functional>
-
-class QSocketNotifier;
+#include <memory>
 
 namespace app {
 
@@ -21,19 +21,16 @@ public:
     // One at a time: the handlers are the process's. Until the event loop runs, a signal waits
     // in the pipe.
     explicit TerminationSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
-    // Puts the default actions back and closes the pipe.
+    // Puts the default actions back.
     ~TerminationSignals() override;
 
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    void readSignal();
-
+    struct Channel;  // how the system's request reaches the event loop
     std::function<void(int)> onSignal_;
-    int readEnd_ = -1;
-    int writeEnd_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<Channel> channel_;
 };
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #include "net/DatagramReader.h"
 
 #include "net/SocketError.h"
-#include "net/SysPoll.h"
+#include "net/Wakeup.h"
 #include "net/SysSocket.h"
 
 #include <chrono>
@@ -16,7 +16,7 @@ constexpr std::size_t kSlotBytes = 65536;
 constexpr std::chrono::microseconds kWakeInterval{1000};
 }  // namespace
 
-DatagramReader::DatagramReader(int fd, DatagramQueue& queue, int wakeupSignal)
+DatagramReader::DatagramReader(SocketHandle fd, DatagramQueue& queue, SocketHandle wakeupSignal)
     : fd_(fd), queue_(queue), wakeup_(wakeupSignal)
 {
     int error = 0;
@@ -27,7 +27,7 @@ DatagramReader::DatagramReader(int fd, DatagramQueue& queue, int wakeupSignal)
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
         closeWakeup(stop_);
-        stop_ = -1;
+        stop_ = kNoSocket;
     }
 }
 

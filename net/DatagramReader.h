@@ -3,6 +3,7 @@
 // small receive queue never overflows while the window is busy; the event loop's thread is woken
 // when the queue turns non-empty, and handles every datagram there, in order.
 #include "net/DatagramQueue.h"
+#include "net/SocketHandle.h"
 
 #include <thread>
 
@@ -11,7 +12,7 @@ namespace net {
 class DatagramReader {
 public:
     // Starts reading fd at once; raises the wakeup signal when the queue turns non-empty.
-    DatagramReader(int fd, DatagramQueue& queue, int wakeupSignal);
+    DatagramReader(SocketHandle fd, DatagramQueue& queue, SocketHandle wakeupSignal);
     // Stops reading and waits for the thread to end; the socket is the caller's.
     ~DatagramReader();
     DatagramReader(const DatagramReader&) = delete;
@@ -23,10 +24,10 @@ public:
 private:
     void run();
 
-    int fd_;
+    SocketHandle fd_;
     DatagramQueue& queue_;
-    int wakeup_;
-    int stop_ = -1;
+    SocketHandle wakeup_;
+    SocketHandle stop_ = kNoSocket;
     std::thread thread_;
 };
 

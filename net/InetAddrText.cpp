@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 
 namespace net {
 namespace {
@@ -87,6 +88,11 @@ std::optional<std::uint32_t> parseInetAddr(std::string_view text)
     for (std::size_t k = 0; k < leadingCount; ++k)
         address |= leading[k] << (24 - 8 * k);
     return address;
+}
+
+void formatIpv4(std::uint32_t a, char (&out)[16])
+{
+    std::snprintf(out, sizeof out, "%u.%u.%u.%u", (a >> 24) & 0xFFu, (a >> 16) & 0xFFu, (a >> 8) & 0xFFu, a & 0xFFu);
 }
 
 }  // namespace net

@@ -14,4 +14,7 @@ namespace net {
 // The address in host byte order, or nothing when the text is not an address in this notation.
 std::optional<std::uint32_t> parseInetAddr(std::string_view text);
 
+// "a.b.c.d" from a host-order address.
+void formatIpv4(std::uint32_t address, char (&out)[16]);
+
 }  // namespace net

@@ -5,6 +5,7 @@
 // call into an owner goes through one boundary here: what it lets escape goes to the owner's
 // background-failure path, and what its handlers send is written when the event has been handled.
 #include "base/Exceptions.h"
+#include "net/SocketHandle.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,7 @@ class SocketWatch {
 public:
     // Watches fd for reading at once; writing only when asked. Raises ESocketException when the
     // system will not watch it.
-    SocketWatch(int fd, SocketEvents& owner);
+    SocketWatch(SocketHandle fd, SocketEvents& owner);
     ~SocketWatch();
     SocketWatch(const SocketWatch&) = delete;
     SocketWatch& operator=(const SocketWatch&) = delete;
@@ -42,7 +43,7 @@ private:
     friend class EventHub;
     void update();
 
-    int fd_;
+    SocketHandle fd_;
     SocketEvents& owner_;
     std::uint64_t id_;
     bool read_ = true;

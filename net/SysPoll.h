@@ -1,7 +1,9 @@
 #pragma once
-// The system's readiness notification (epoll), one call per function, errors as our codes.
-// One epoll set carries every session, so a wake-up costs the same with ten sessions or ten
-// thousand; the event loop's own poll() would look at every descriptor on every turn.
+// Linux's readiness notification (epoll), one call per function, errors as our codes. One epoll
+// set carries every session, so a wake-up costs the same with ten sessions or ten thousand; the
+// event loop's own poll() would look at every descriptor on every turn.
+#include "net/SocketHandle.h"
+
 #include <cstdint>
 
 namespace net {
@@ -20,22 +22,10 @@ struct ReadyEvent {
 // A new epoll set (close-on-exec); error in `error`.
 int createPollSet(int& error);
 // Adds the descriptor, or changes what it is watched for; flags are kReadable | kWritable.
-int watchDescriptor(int pollSet, int fd, std::uint32_t flags, std::uint64_t id, bool add);
-int unwatchDescriptor(int pollSet, int fd);
+int watchDescriptor(int pollSet, SocketHandle fd, std::uint32_t flags, std::uint64_t id, bool add);
+int unwatchDescriptor(int pollSet, SocketHandle fd);
 void closePollSet(int pollSet);
 // What is ready now, without waiting; returns the count (0 on failure).
 int takeReady(int pollSet, ReadyEvent* events, int capacity);
-
-// A wake-up signal that one thread raises and the event loop hears of, as a descriptor
-// (an eventfd). Raising it again before it was taken is the same single signal.
-int openWakeup(int& error);
-void raiseWakeup(int fd);
-// Clears the signal.
-void takeWakeup(int fd);
-void closeWakeup(int fd);
-
-// Waits until fd is readable, the stop signal is raised or timeoutMs have passed (-1: no limit).
-enum class WaitOutcome { Readable, Stopped, TimedOut };
-WaitOutcome waitReadableUnlessStopped(int fd, int stopSignal, int timeoutMs);
 
 }  // namespace net

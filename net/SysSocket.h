@@ -4,10 +4,10 @@
 // errno. Keeping every socket system call in this file means a port to another socket API
 // touches this file and its .cpp only.
 #include "net/Endpoint.h"
+#include "net/SocketHandle.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 namespace net {
 
@@ -19,7 +19,7 @@ struct SysResult {
 };
 
 struct AcceptResult {
-    int fd = -1;
+    SocketHandle fd = kNoSocket;
     int error = 0;
     Ipv4Endpoint peer;
 };
@@ -28,29 +28,29 @@ enum class SocketKind { Stream, Datagram };
 
 // A non-blocking, close-on-exec IPv4 socket.
 SysResult openSocket(SocketKind kind);
-int closeSocket(int fd);
-int shutdownSending(int fd);
+int closeSocket(SocketHandle fd);
+int shutdownSending(SocketHandle fd);
 
-int setReuseAddress(int fd, bool on);
-int setKeepAlive(int fd, bool on);
-int setLinger(int fd, bool on, int seconds);
-int setReceiveBuffer(int fd, int bytes);
+int setReuseAddress(SocketHandle fd, bool on);
+int setKeepAlive(SocketHandle fd, bool on);
+int setLinger(SocketHandle fd, bool on, int seconds);
+int setReceiveBuffer(SocketHandle fd, int bytes);
 
-int bindTo(int fd, Ipv4Endpoint local);
-int listenOn(int fd, int backlog);
-AcceptResult acceptOne(int listeningFd);
+int bindTo(SocketHandle fd, Ipv4Endpoint local);
+int listenOn(SocketHandle fd, int backlog);
+AcceptResult acceptOne(SocketHandle listeningFd);
 // 0 when connected at once, kInProgress while the attempt goes on, or the failure.
-int startConnect(int fd, Ipv4Endpoint remote);
+int startConnect(SocketHandle fd, Ipv4Endpoint remote);
 // The outcome of a finished non-blocking connect (SO_ERROR), 0 for success.
-int pendingError(int fd);
+int pendingError(SocketHandle fd);
 
-SysResult receiveSome(int fd, void* buffer, std::size_t size);
-SysResult sendSome(int fd, const void* data, std::size_t size);
+SysResult receiveSome(SocketHandle fd, void* buffer, std::size_t size);
+SysResult sendSome(SocketHandle fd, const void* data, std::size_t size);
 // Bytes that a receive would return now (for a datagram socket: the next datagram's size).
-SysResult readableCount(int fd);
+SysResult readableCount(SocketHandle fd);
 // 1 once the peer has ended its sending direction or the connection is lost, even while
 // bytes it sent before are still unread; 0 otherwise.
-SysResult peerHasClosed(int fd);
+SysResult peerHasClosed(SocketHandle fd);
 
 // One datagram of a batch read: the caller's buffer, and what arrived in it.
 struct DatagramSlot {
@@ -65,15 +65,12 @@ struct DatagramSlot {
 };
 // Up to `count` datagrams that are waiting, without waiting: how many were read, or -1 with
 // error set (kWouldBlock when none was waiting).
-int receiveDatagrams(int fd, DatagramSlot* slots, int count, int& error);
+int receiveDatagrams(SocketHandle fd, DatagramSlot* slots, int count, int& error);
 // Each received datagram then carries the count of datagrams the system dropped.
-int setDropCounting(int fd, bool on);
-SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to);
+int setDropCounting(SocketHandle fd, bool on);
+SysResult sendDatagram(SocketHandle fd, const void* data, std::size_t size, Ipv4Endpoint to);
 
-SysResult localPort(int fd);
-
-// "a.b.c.d" from a host-order address.
-void formatIpv4(std::uint32_t address, char (&out)[16]);
+SysResult localPort(SocketHandle fd);
 
 // Raises the soft limit of open descriptors to the hard limit, so that thousands of sessions fit.
 void raiseOpenFileLimit();

@@ -5,7 +5,7 @@
 #include "net/DatagramReader.h"
 #include "net/InetAddrText.h"
 #include "net/SocketError.h"
-#include "net/SysPoll.h"
+#include "net/Wakeup.h"
 #include "net/SysSocket.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ void TNMUDP::reopen(int port)
     const net::SysResult opened = net::openSocket(net::SocketKind::Datagram);
     if (!opened.ok())
         throw UDPSockError("Unknown Error No. " + std::to_string(opened.error));
-    fd_ = static_cast<int>(opened.value);
+    fd_ = static_cast<net::SocketHandle>(opened.value);
     net::setReceiveBuffer(fd_, kReceiveQueueBytes);
     net::setDropCounting(fd_, true);
     // Without address reuse: a port another program holds must stay refused.
@@ -82,7 +82,7 @@ void TNMUDP::closeSocket()
     ++socketGeneration_;
     if (fd_ >= 0) {
         net::closeSocket(fd_);
-        fd_ = -1;
+        fd_ = net::kNoSocket;
     }
     bindError_ = 0;
 }

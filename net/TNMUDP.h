@@ -83,11 +83,11 @@ private:
     std::optional<std::uint32_t> remoteAddress(const std::string& host);
 
     int localPort_ = 0;
-    int fd_ = -1;
+    net::SocketHandle fd_ = net::kNoSocket;
     int bindError_ = 0;
     net::DatagramQueue queue_{kQueueBytes};
     std::unique_ptr<net::DatagramReader> reader_;
-    int wakeup_ = -1;
+    net::SocketHandle wakeup_ = net::kNoSocket;
     std::unique_ptr<net::SocketWatch> wakeupWatch_;
     // The batch being handed to the handler, the next entry of it, and the datagram reported now.
     net::DatagramQueue::Batch delivering_;

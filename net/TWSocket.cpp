@@ -71,7 +71,7 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
         reportError();
         return;
     }
-    fd_ = static_cast<int>(opened.value);
+    fd_ = static_cast<net::SocketHandle>(opened.value);
     ++connection_;
     closedNotified_ = false;
     state_ = wsOpened;
@@ -292,7 +292,7 @@ int TWSocket::releaseSocket()
         // No shutdown of the sending direction first: the peer would take its FIN for an
         // orderly end and never see the reset that the linger setting asks for.
         refused = net::closeSocket(fd_);
-        fd_ = -1;
+        fd_ = net::kNoSocket;
     }
     state_ = wsClosed;
     return refused;

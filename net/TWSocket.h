@@ -77,7 +77,7 @@ private:
     std::string addr_;
     std::string port_;
     TSocketState state_ = wsClosed;
-    int fd_ = -1;
+    net::SocketHandle fd_ = net::kNoSocket;
     std::unique_ptr<net::SocketWatch> watch_;
     net::SendQueue sendQueue_;
     std::string received_;

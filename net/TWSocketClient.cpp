@@ -1,6 +1,7 @@
 #include "net/TWSocketClient.h"
 
 #include "base/CatchFailures.h"
+#include "net/InetAddrText.h"
 #include "net/SocketError.h"
 #include "net/WriteBatch.h"
 
@@ -34,7 +35,7 @@ TWSocketClient::~TWSocketClient()
     }
 }
 
-void TWSocketClient::Accept(int fd, net::Ipv4Endpoint peer, ClosingEvent onClosing)
+void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing)
 {
     onClosing_ = std::move(onClosing);
     fd_ = fd;
@@ -262,7 +263,7 @@ void TWSocketClient::closeSocket(bool withShutdown)
         if (withShutdown)
             net::shutdownSending(fd_);
         net::closeSocket(fd_);
-        fd_ = -1;
+        fd_ = net::kNoSocket;
     }
     state_ = wsClosed;
 }

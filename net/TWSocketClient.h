@@ -53,7 +53,7 @@ public:
 
     // Takes an accepted connection: linger on with 0 s, watched from now on. onClosing is told,
     // once, that the session has closed, however it closed.
-    void Accept(int fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);
+    void Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);
 
 private:
     void onReadable() override;
@@ -73,7 +73,7 @@ private:
     void postInBackground(std::function<void()> work);
 
     ClosingEvent onClosing_;
-    int fd_ = -1;
+    net::SocketHandle fd_ = net::kNoSocket;
     TSocketState state_ = wsClosed;
     std::string peerAddr_;
     std::string peerPort_;

@@ -51,7 +51,7 @@ void TWSocketServer::Listen()
     const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
     if (!opened.ok())
         throw ESocketException(net::socketErrorMessage(opened.error, "socket"));
-    const int fd = static_cast<int>(opened.value);
+    const auto fd = static_cast<net::SocketHandle>(opened.value);
     // Without address reuse, a port we stopped listening on stays taken for a minute; another
     // listener on the port is still refused.
     net::setReuseAddress(fd, true);
@@ -84,7 +84,7 @@ void TWSocketServer::closeListeningSocket()
     acceptWatch_.reset();
     if (fd_ >= 0) {
         net::closeSocket(fd_);
-        fd_ = -1;
+        fd_ = net::kNoSocket;
     }
     state_ = wsClosed;
     listeningPort_ = 0;
@@ -115,7 +115,7 @@ void TWSocketServer::onAcceptable()
     }
 }
 
-void TWSocketServer::acceptConnection(int fd, net::Ipv4Endpoint peer)
+void TWSocketServer::acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer)
 {
     std::unique_ptr<TWSocketClient> owned = ClientClass ? ClientClass() : std::make_unique<TWSocketClient>();
     owned->Banner = Banner;

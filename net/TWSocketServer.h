@@ -56,7 +56,7 @@ private:
     void onReadable() override { onAcceptable(); }
     void onWritable() override {}
     void onAcceptable();
-    void acceptConnection(int fd, net::Ipv4Endpoint peer);
+    void acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer);
     void postDisconnect(TWSocketClient* client);
     void handleDisconnect(TWSocketClient* client);
     void onBackgroundFailure(const Exception& e) noexcept override;
@@ -66,7 +66,7 @@ private:
     std::string proto_ = "tcp";
     std::string port_;
     std::string addr_;
-    int fd_ = -1;
+    net::SocketHandle fd_ = net::kNoSocket;
     std::uint16_t listeningPort_ = 0;
     TSocketState state_ = wsClosed;
     std::unique_ptr<net::SocketWatch> acceptWatch_;

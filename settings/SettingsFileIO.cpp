@@ -1,11 +1,6 @@
 #include "settings/SettingsFileIO.h"
 
 #include "base/UserFile.h"
-#include "settings/SettingsLocation.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -58,34 +53,6 @@ SettingsFileBytes readSettingsFile(const QString& path)
     }
     bytes.resize(filled);
     return {SettingsFileBytes::State::Read, std::move(bytes), {}};
-}
-
-std::optional<std::string> replaceSettingsFile(const QString& path,
-                                               const std::function<void(const PieceWriter& write)>& content)
-{
-    if (const auto problem = makeSettingsDirectory(path))
-        return problem;
-    // A pipe or device where the file belongs is not ours to replace with a file. A read-only
-    // file is refused by QSaveFile itself, although a rename could replace it.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return path.toStdString() + " is not a regular file";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString().toStdString();
-    bool written = true;
-    content([&](std::string_view piece) {
-        written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                                 static_cast<qint64>(piece.size());
-    });
-    if (!written) {
-        const std::string problem = file.errorString().toStdString();
-        file.cancelWriting();
-        return problem;
-    }
-    if (!file.commit())
-        return file.errorString().toStdString();
-    return std::nullopt;
 }
 
 }  // namespace settings

@@ -1,20 +1,11 @@
 #include "settings/SettingsLocation.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
 
 namespace settings {
-
-QString settingsFilePath(const std::string& fileName)
-{
-    QString directory = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (directory.isEmpty() || QDir::isRelativePath(directory))
-        directory = QDir::homePath() + "/.config";
-    return directory + "/" + QString::fromStdString(fileName);
-}
 
 std::optional<std::string> makeSettingsDirectory(const QString& filePath)
 {

@@ -19,7 +19,7 @@ std::string IniSnapshot::ReadString(std::string_view section, std::string_view k
 IniSnapshot TIniFile::Snapshot() const
 {
     IniSnapshot snapshot;
-    SettingsFileBytes file = readSettingsFile(settingsFilePath(fileName_));
+    SettingsFileBytes file = readSettingsFile(settingsReadPath(fileName_));
     if (file.state == SettingsFileBytes::State::Read)
         snapshot.document_ = IniDocument::parse(std::move(file.bytes));
     return snapshot;
@@ -39,7 +39,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
 void TIniFile::WriteStrings(const std::vector<IniEntry>& entries)
 {
     const QString path = settingsFilePath(fileName_);
-    SettingsFileBytes file = readSettingsFile(path);
+    SettingsFileBytes file = readSettingsFile(settingsReadPath(fileName_));
     // What could not be read whole cannot be rewritten without losing the rest of it.
     if (file.state == SettingsFileBytes::State::Unusable)
         throw Exception("Unable to write to " + fileName_ + ": " + file.problem);

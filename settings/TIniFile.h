@@ -33,7 +33,7 @@ private:
 
 class TIniFile {
 public:
-    // fileName carries no directory; the file lives where settingsFilePath() says.
+    // fileName carries no directory; the file lives where settings/SettingsLocation.h says.
     explicit TIniFile(std::string fileName);
 
     // The stored value (at most 2047 bytes of it), or defaultValue when the key, its section or

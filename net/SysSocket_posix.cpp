@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -34,8 +33,9 @@ Ipv4Endpoint fromSockaddr(const sockaddr_in& sa)
     return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
 }
 
-int setIntOption(int fd, int level, int name, int value)
+int setIntOption(SocketHandle socket, int level, int name, int value)
 {
+    const int fd = static_cast<int>(socket);
     return ::setsockopt(fd, level, name, &value, sizeof value) == 0 ? 0 : lastError();
 }
 
@@ -57,42 +57,48 @@ SysResult openSocket(SocketKind kind)
     return {fd, 0};
 }
 
-int closeSocket(int fd)
+int closeSocket(SocketHandle socket)
 {
+    const int fd = static_cast<int>(socket);
     // Linux releases the descriptor even when close() reports EINTR, so it is never retried.
     return ::close(fd) == 0 || errno == EINTR ? 0 : lastError();
 }
 
-int shutdownSending(int fd)
+int shutdownSending(SocketHandle socket)
 {
+    const int fd = static_cast<int>(socket);
     return ::shutdown(fd, SHUT_WR) == 0 ? 0 : lastError();
 }
 
-int setReuseAddress(int fd, bool on) { return setIntOption(fd, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0); }
-int setKeepAlive(int fd, bool on) { return setIntOption(fd, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
-int setReceiveBuffer(int fd, int bytes) { return setIntOption(fd, SOL_SOCKET, SO_RCVBUF, bytes); }
+int setReuseAddress(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0); }
+int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
+int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
 
-int setLinger(int fd, bool on, int seconds)
+int setLinger(SocketHandle socket, bool on, int seconds)
 {
+    const int fd = static_cast<int>(socket);
     linger l{};
     l.l_onoff = on ? 1 : 0;
     l.l_linger = seconds;
     return ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0 ? 0 : lastError();
 }
 
-int bindTo(int fd, Ipv4Endpoint local)
+int bindTo(SocketHandle socket, Ipv4Endpoint local)
 {
+    const int fd = static_cast<int>(socket);
     const sockaddr_in sa = toSockaddr(local);
     return ::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : lastError();
 }
 
-int listenOn(int fd, int backlog)
+int listenOn(SocketHandle socket, int backlog)
 {
+    const int fd = static_cast<int>(socket);
     return ::listen(fd, backlog) == 0 ? 0 : lastError();
 }
 
-AcceptResult acceptOne(int listeningFd)
+AcceptResult acceptOne(SocketHandle listening)
 {
+    const int listeningFd = static_cast<int>(listening);
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     const int fd = ::accept4(listeningFd, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -101,16 +107,18 @@ AcceptResult acceptOne(int listeningFd)
     return {fd, 0, fromSockaddr(sa)};
 }
 
-int startConnect(int fd, Ipv4Endpoint remote)
+int startConnect(SocketHandle socket, Ipv4Endpoint remote)
 {
+    const int fd = static_cast<int>(socket);
     const sockaddr_in sa = toSockaddr(remote);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
         return 0;
     return lastError();
 }
 
-int pendingError(int fd)
+int pendingError(SocketHandle socket)
 {
+    const int fd = static_cast<int>(socket);
     int value = 0;
     socklen_t len = sizeof value;
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &value, &len) != 0)
@@ -118,8 +126,9 @@ int pendingError(int fd)
     return socketErrorFromErrno(value);
 }
 
-SysResult receiveSome(int fd, void* buffer, std::size_t size)
+SysResult receiveSome(SocketHandle socket, void* buffer, std::size_t size)
 {
+    const int fd = static_cast<int>(socket);
     ssize_t n;
     do {
         n = ::recv(fd, buffer, size, 0);
@@ -127,8 +136,9 @@ SysResult receiveSome(int fd, void* buffer, std::size_t size)
     return countOrError(n);
 }
 
-SysResult sendSome(int fd, const void* data, std::size_t size)
+SysResult sendSome(SocketHandle socket, const void* data, std::size_t size)
 {
+    const int fd = static_cast<int>(socket);
     ssize_t n;
     do {
         // MSG_NOSIGNAL: a write to a reset connection must report an error, not kill the program.
@@ -137,16 +147,18 @@ SysResult sendSome(int fd, const void* data, std::size_t size)
     return countOrError(n);
 }
 
-SysResult readableCount(int fd)
+SysResult readableCount(SocketHandle socket)
 {
+    const int fd = static_cast<int>(socket);
     int count = 0;
     if (::ioctl(fd, FIONREAD, &count) != 0)
         return {-1, lastError()};
     return {count, 0};
 }
 
-SysResult peerHasClosed(int fd)
+SysResult peerHasClosed(SocketHandle socket)
 {
+    const int fd = static_cast<int>(socket);
     pollfd watched{fd, POLLRDHUP, 0};
     int n;
     do {
@@ -157,8 +169,9 @@ SysResult peerHasClosed(int fd)
     return {(watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ? 1 : 0, 0};
 }
 
-int receiveDatagrams(int fd, DatagramSlot* slots, int count, int& error)
+int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& error)
 {
+    const int fd = static_cast<int>(socket);
     constexpr int kMost = 64;
     count = count > kMost ? kMost : count;
     mmsghdr messages[kMost];
@@ -199,10 +212,11 @@ int receiveDatagrams(int fd, DatagramSlot* slots, int count, int& error)
     return n;
 }
 
-int setDropCounting(int fd, bool on) { return setIntOption(fd, SOL_SOCKET, SO_RXQ_OVFL, on ? 1 : 0); }
+int setDropCounting(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_RXQ_OVFL, on ? 1 : 0); }
 
-SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint to)
+SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, Ipv4Endpoint to)
 {
+    const int fd = static_cast<int>(socket);
     const sockaddr_in sa = toSockaddr(to);
     ssize_t n;
     do {
@@ -211,18 +225,14 @@ SysResult sendDatagram(int fd, const void* data, std::size_t size, Ipv4Endpoint 
     return countOrError(n);
 }
 
-SysResult localPort(int fd)
+SysResult localPort(SocketHandle socket)
 {
+    const int fd = static_cast<int>(socket);
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
         return {-1, lastError()};
     return {ntohs(sa.sin_port), 0};
-}
-
-void formatIpv4(std::uint32_t a, char (&out)[16])
-{
-    std::snprintf(out, sizeof out, "%u.%u.%u.%u", (a >> 24) & 0xFFu, (a >> 16) & 0xFFu, (a >> 8) & 0xFFu, a & 0xFFu);
 }
 
 void raiseOpenFileLimit()

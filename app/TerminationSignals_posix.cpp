@@ -59,38 +59,46 @@ void ignoreSignalsOfFailedWrites()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// The handler writes the signal's number into a pipe, whose reading end the event loop watches.
+struct TerminationSignals::Channel {
+    int readEnd = -1;
+    int writeEnd = -1;
+    QSocketNotifier* notifier = nullptr;
+
+    ~Channel()
+    {
+        delete notifier;
+        ::close(readEnd);
+        ::close(writeEnd);
+    }
+};
+
 TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal, QObject* parent)
-    : QObject(parent), onSignal_(std::move(onSignal))
+    : QObject(parent), onSignal_(std::move(onSignal)), channel_(std::make_unique<Channel>())
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("no pipe for termination signals");
-    readEnd_ = ends[0];
-    writeEnd_ = ends[1];
-    signalPipe = writeEnd_;
+    channel_->readEnd = ends[0];
+    channel_->writeEnd = ends[1];
+    signalPipe = channel_->writeEnd;
     signalTaken.clear();
-    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
-    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { readSignal(); });
+    channel_->notifier = new QSocketNotifier(channel_->readEnd, QSocketNotifier::Read);
+    QObject::connect(channel_->notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char number = 0;
+        if (::read(channel_->readEnd, &number, 1) != 1)
+            return;
+        // Only the first signal comes this way; a second one has ended the program already.
+        channel_->notifier->setEnabled(false);
+        onSignal_(number);
+    });
     setAction(onTerminationSignal);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     setAction(SIG_DFL);
-    delete notifier_;
     signalPipe = -1;
-    ::close(readEnd_);
-    ::close(writeEnd_);
-}
-
-void TerminationSignals::readSignal()
-{
-    unsigned char number = 0;
-    if (::read(readEnd_, &number, 1) != 1)
-        return;
-    // Only the first signal comes this way; a second one has ended the program already.
-    notifier_->setEnabled(false);
-    onSignal_(number);
 }
 
 }  // namespace app

@@ -1,0 +1,44 @@
+#include "net/Resolve.h"
+
+#include "net/SocketError.h"
+#include "net/WinsockStart.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+namespace net {
+
+PortLookup lookupTcpService(const std::string& name)
+{
+    if (const int error = startWinsock())
+        return {0, error};
+    // Winsock keeps the answer per thread, so this is safe on the lookup threads too.
+    const servent* found = ::getservbyname(name.c_str(), "tcp");
+    if (found == nullptr)
+        return {0, kNoData};
+    return {ntohs(static_cast<std::uint16_t>(found->s_port)), 0};
+}
+
+HostLookup lookupHostIpv4(const std::string& name)
+{
+    if (const int error = startWinsock())
+        return {0, error};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    // Winsock's lookup answers in the socket error codes themselves (11001 for no such host).
+    if (const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &list); rc != 0)
+        return {0, rc};
+    HostLookup result{0, kHostNotFound};
+    for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
+        if (ai->ai_family == AF_INET) {
+            result = {ntohl(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr), 0};
+            break;
+        }
+    }
+    ::freeaddrinfo(list);
+    return result;
+}
+
+}  // namespace net

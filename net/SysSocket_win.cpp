@@ -1,0 +1,252 @@
+// The socket calls over Winsock. Winsock reports the very error codes the program shows
+// (10048, 10054, 10061, ...), so its codes are passed on as they are.
+#include "net/SysSocket.h"
+
+#include "net/SocketError.h"
+#include "net/WinsockStart.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <mstcpip.h>
+
+#include <climits>
+
+namespace net {
+namespace {
+
+SOCKET native(SocketHandle socket) { return static_cast<SOCKET>(socket); }
+
+int lastError() { return ::WSAGetLastError(); }
+
+sockaddr_in toSockaddr(Ipv4Endpoint endpoint)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(endpoint.port);
+    sa.sin_addr.s_addr = htonl(endpoint.address);
+    return sa;
+}
+
+Ipv4Endpoint fromSockaddr(const sockaddr_in& sa)
+{
+    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+}
+
+int setIntOption(SocketHandle socket, int level, int name, int value)
+{
+    return ::setsockopt(native(socket), level, name, reinterpret_cast<const char*>(&value), sizeof value) == 0
+               ? 0
+               : lastError();
+}
+
+int setNonBlocking(SOCKET s)
+{
+    u_long on = 1;
+    return ::ioctlsocket(s, FIONBIO, &on) == 0 ? 0 : lastError();
+}
+
+// Winsock takes lengths as int.
+int clampedLength(std::size_t size)
+{
+    return size > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+}
+
+SysResult countOrError(int n)
+{
+    if (n == SOCKET_ERROR)
+        return {-1, lastError()};
+    return {n, 0};
+}
+
+}  // namespace
+
+SysResult openSocket(SocketKind kind)
+{
+    if (const int error = startWinsock())
+        return {-1, error};
+    const bool stream = kind == SocketKind::Stream;
+    const SOCKET s = ::WSASocketW(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, stream ? IPPROTO_TCP : IPPROTO_UDP,
+                                  nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (s == INVALID_SOCKET)
+        return {-1, lastError()};
+    if (const int error = setNonBlocking(s)) {
+        ::closesocket(s);
+        return {-1, error};
+    }
+    if (!stream) {
+        // Without this, a datagram that a far port refused (ICMP port unreachable) makes the next
+        // receive fail with 10054 instead of giving the next datagram.
+        BOOL report = FALSE;
+        DWORD returned = 0;
+        ::WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
+    }
+    return {static_cast<long long>(s), 0};
+}
+
+int closeSocket(SocketHandle socket)
+{
+    return ::closesocket(native(socket)) == 0 ? 0 : lastError();
+}
+
+int shutdownSending(SocketHandle socket)
+{
+    return ::shutdown(native(socket), SD_SEND) == 0 ? 0 : lastError();
+}
+
+// Windows binds a port whose last connection waits in TIME_WAIT without being asked, and with
+// SO_REUSEADDR would even let a second program take a port that one is listening on: the
+// program's "address reuse" is what Windows does already.
+int setReuseAddress(SocketHandle, bool) { return 0; }
+int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
+int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
+
+int setLinger(SocketHandle socket, bool on, int seconds)
+{
+    linger l{};
+    l.l_onoff = static_cast<u_short>(on ? 1 : 0);
+    l.l_linger = static_cast<u_short>(seconds);
+    return ::setsockopt(native(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) == 0
+               ? 0
+               : lastError();
+}
+
+int bindTo(SocketHandle socket, Ipv4Endpoint local)
+{
+    const sockaddr_in sa = toSockaddr(local);
+    return ::bind(native(socket), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : lastError();
+}
+
+int listenOn(SocketHandle socket, int backlog)
+{
+    return ::listen(native(socket), backlog) == 0 ? 0 : lastError();
+}
+
+AcceptResult acceptOne(SocketHandle listening)
+{
+    sockaddr_in sa{};
+    int len = sizeof sa;
+    const SOCKET s = ::accept(native(listening), reinterpret_cast<sockaddr*>(&sa), &len);
+    if (s == INVALID_SOCKET)
+        return {kNoSocket, lastError(), {}};
+    // An accepted socket takes over the listening one's settings, non-blocking among them; said
+    // again so that nothing rests on that.
+    if (const int error = setNonBlocking(s)) {
+        ::closesocket(s);
+        return {kNoSocket, error, {}};
+    }
+    return {static_cast<SocketHandle>(s), 0, fromSockaddr(sa)};
+}
+
+int startConnect(SocketHandle socket, Ipv4Endpoint remote)
+{
+    const sockaddr_in sa = toSockaddr(remote);
+    if (::connect(native(socket), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+        return 0;
+    const int error = lastError();
+    // A non-blocking connect under way reads "would block" on Windows, "in progress" elsewhere.
+    return error == WSAEWOULDBLOCK ? kInProgress : error;
+}
+
+int pendingError(SocketHandle socket)
+{
+    int value = 0;
+    int len = sizeof value;
+    if (::getsockopt(native(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&value), &len) != 0)
+        return lastError();
+    return value;
+}
+
+SysResult receiveSome(SocketHandle socket, void* buffer, std::size_t size)
+{
+    return countOrError(::recv(native(socket), static_cast<char*>(buffer), clampedLength(size), 0));
+}
+
+SysResult sendSome(SocketHandle socket, const void* data, std::size_t size)
+{
+    return countOrError(::send(native(socket), static_cast<const char*>(data), clampedLength(size), 0));
+}
+
+SysResult readableCount(SocketHandle socket)
+{
+    u_long count = 0;
+    if (::ioctlsocket(native(socket), FIONREAD, &count) != 0)
+        return {-1, lastError()};
+    return {static_cast<long long>(count), 0};
+}
+
+SysResult peerHasClosed(SocketHandle socket)
+{
+    WSAPOLLFD watched{};
+    watched.fd = native(socket);
+    watched.events = POLLRDNORM;
+    if (::WSAPoll(&watched, 1, 0) == SOCKET_ERROR)
+        return {-1, lastError()};
+    if ((watched.revents & (POLLHUP | POLLERR)) != 0)
+        return {1, 0};
+    // Where the end is not told apart from data, a socket with nothing left to read shows it:
+    // a look at the next byte finds the end (0) or the reset.
+    const SysResult readable = readableCount(socket);
+    if (!readable.ok() || readable.value > 0 || (watched.revents & POLLRDNORM) == 0)
+        return {0, 0};
+    char next = 0;
+    const int n = ::recv(native(socket), &next, 1, MSG_PEEK);
+    if (n == 0)
+        return {1, 0};
+    if (n == SOCKET_ERROR && isBrokenConnection(lastError()))
+        return {1, 0};
+    return {0, 0};
+}
+
+int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& error)
+{
+    // Winsock has no call that takes several datagrams at once.
+    int n = 0;
+    error = 0;
+    for (; n < count; ++n) {
+        DatagramSlot& slot = slots[n];
+        sockaddr_in sa{};
+        int len = sizeof sa;
+        const int got = ::recvfrom(native(socket), slot.buffer, clampedLength(slot.capacity), 0,
+                                   reinterpret_cast<sockaddr*>(&sa), &len);
+        if (got == SOCKET_ERROR) {
+            const int e = lastError();
+            // A datagram larger than the slot is cut to it; it still counts as one.
+            if (e == WSAEMSGSIZE) {
+                slot.size = slot.capacity;
+            } else {
+                if (n == 0)
+                    error = e;
+                break;
+            }
+        } else {
+            slot.size = static_cast<std::size_t>(got);
+        }
+        slot.from = fromSockaddr(sa);
+        slot.systemDropsKnown = false;
+    }
+    return n == 0 && error != 0 ? -1 : n;
+}
+
+// Winsock does not count the datagrams it drops; only the program's own queue does then.
+int setDropCounting(SocketHandle, bool) { return 0; }
+
+SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, Ipv4Endpoint to)
+{
+    const sockaddr_in sa = toSockaddr(to);
+    return countOrError(::sendto(native(socket), static_cast<const char*>(data), clampedLength(size), 0,
+                                 reinterpret_cast<const sockaddr*>(&sa), sizeof sa));
+}
+
+SysResult localPort(SocketHandle socket)
+{
+    sockaddr_in sa{};
+    int len = sizeof sa;
+    if (::getsockname(native(socket), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return {-1, lastError()};
+    return {ntohs(sa.sin_port), 0};
+}
+
+// Windows sets no limit on sockets short of memory.
+void raiseOpenFileLimit() {}
+
+}  // namespace net

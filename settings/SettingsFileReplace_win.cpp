@@ -1,0 +1,96 @@
+#include "settings/SettingsFileIO.h"
+
+#include "settings/SettingsLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace settings {
+
+namespace {
+
+std::string systemText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
+                                 : QStringLiteral("Error %1").arg(error);
+    ::LocalFree(text);
+    if (message.endsWith('.'))
+        message.chop(1);
+    return message.toStdString();
+}
+
+// A temporary file beside the target, which no one else has.
+HANDLE createTemporary(const QString& path, std::wstring& name, DWORD& error)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QDir::toNativeSeparators(QStringLiteral("%1.%2-%3.tmp")
+                                            .arg(path)
+                                            .arg(::GetCurrentProcessId())
+                                            .arg(serial.fetch_add(1)))
+                   .toStdWString();
+        const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+// Qt's save file renames without asking the system to finish the rename before it returns; this
+// writes a temporary file, flushes it, and moves it over the old one with replace and
+// write-through, so a crash or a power cut leaves either the old file or the new one.
+std::optional<std::string> replaceSettingsFile(const QString& path,
+                                               const std::function<void(const PieceWriter& write)>& content)
+{
+    if (const auto problem = makeSettingsDirectory(path))
+        return problem;
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return path.toStdString() + " is not a regular file";
+    std::wstring temporary;
+    DWORD error = 0;
+    const HANDLE h = createTemporary(path, temporary, error);
+    if (h == INVALID_HANDLE_VALUE)
+        return systemText(error);
+    bool written = true;
+    content([&](std::string_view piece) {
+        while (written && !piece.empty()) {
+            DWORD put = 0;
+            const auto size = static_cast<DWORD>(piece.size() > 0x40000000u ? 0x40000000u : piece.size());
+            written = ::WriteFile(h, piece.data(), size, &put, nullptr) && put > 0;
+            if (!written)
+                error = ::GetLastError();
+            piece.remove_prefix(put);
+        }
+    });
+    if (written && !::FlushFileBuffers(h)) {
+        written = false;
+        error = ::GetLastError();
+    }
+    ::CloseHandle(h);
+    const std::wstring final = QDir::toNativeSeparators(path).toStdWString();
+    if (written && !::MoveFileExW(temporary.c_str(), final.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        written = false;
+        error = ::GetLastError();
+    }
+    if (!written) {
+        ::DeleteFileW(temporary.c_str());
+        return systemText(error);
+    }
+    return std::nullopt;
+}
+
+}  // namespace settings
