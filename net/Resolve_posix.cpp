@@ -1,5 +1,6 @@
 #include "net/Resolve.h"
 
+#include "net/SocketErrno.h"
 #include "net/SocketError.h"
 
 #include <arpa/inet.h>

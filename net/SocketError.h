@@ -1,7 +1,8 @@
 #pragma once
 // Socket error codes. The program speaks the classic socket error numbers (10035 for
-// "would block", 10048 for "address in use"...), because its messages print them; the
-// system's errno values are translated into them where each system call is made.
+// "would block", 10048 for "address in use"...), because its messages print them: Winsock's
+// own, and on Linux the system's errno values translated into them where each system call is
+// made (net/SocketErrno.h).
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,6 @@ enum SocketErrorCode : int {
     kNoRecovery = 11003,
     kNoData = 11004,
 };
-
-// The code for a system errno value; an errno with no counterpart is returned unchanged,
-// which reads as "Not a WinSock error".
-int socketErrorFromErrno(int errnoValue);
-
-// The code for a getaddrinfo() result.
-int socketErrorFromLookup(int gaiResult, int errnoValue);
 
 // "Address already in use" for 10048, ...; "Not a WinSock error" for an unknown code.
 std::string socketErrorDescription(int code);

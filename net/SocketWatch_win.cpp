@@ -33,7 +33,7 @@ SocketWatch* find(std::uint64_t id)
     return it == notifiers().end() ? nullptr : it->second.watch;
 }
 
-void deliver(std::uint64_t id, bool readable)
+void deliverReady(std::uint64_t id, bool readable)
 {
     // Replies sent by the handler of this notification go out when it has been handled.
     WriteBatch batch;
@@ -49,8 +49,8 @@ std::uint64_t EventHub::add(SocketWatch& watch)
     Notifiers entry{&watch, new QSocketNotifier(socket, QSocketNotifier::Read),
                     new QSocketNotifier(socket, QSocketNotifier::Write)};
     entry.write->setEnabled(false);
-    QObject::connect(entry.read, &QSocketNotifier::activated, entry.read, [id] { deliver(id, true); });
-    QObject::connect(entry.write, &QSocketNotifier::activated, entry.write, [id] { deliver(id, false); });
+    QObject::connect(entry.read, &QSocketNotifier::activated, entry.read, [id] { deliverReady(id, true); });
+    QObject::connect(entry.write, &QSocketNotifier::activated, entry.write, [id] { deliverReady(id, false); });
     notifiers().emplace(id, entry);
     return id;
 }

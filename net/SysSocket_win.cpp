@@ -11,6 +11,12 @@
 
 #include <climits>
 
+// Not in every MinGW's headers: the vendor control that stops ICMP "port unreachable" from
+// failing the next receive of a datagram socket.
+#ifndef SIO_UDP_CONNRESET
+#define SIO_UDP_CONNRESET _WSAIOW(IOC_VENDOR, 12)
+#endif
+
 namespace net {
 namespace {
 

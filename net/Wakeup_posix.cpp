@@ -1,5 +1,6 @@
 #include "net/Wakeup.h"
 
+#include "net/SocketErrno.h"
 #include "net/SocketError.h"
 
 #include <cerrno>

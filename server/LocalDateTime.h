@@ -7,8 +7,10 @@
 
 namespace server {
 
-// The date and time formats and names of a locale's LC_TIME category; "" names the user's
-// (LC_ALL, LC_TIME or LANG). A locale that is not installed gives the C locale's.
+// The date and time formats and names of a locale; "" names the user's. On Linux those of its
+// LC_TIME category ("" : LC_ALL, LC_TIME or LANG), a locale that is not installed giving the C
+// locale's; on Windows those of its regional settings ("de-DE"; "": the user's), one that is not
+// known giving the defaults. One interface, a twin per system (LocalDateTime_posix.cpp, _win.cpp).
 TimeFormats timeFormatsOfLocale(const char* localeName);
 
 // The user's, read once: they do not change while the program runs.

@@ -32,7 +32,10 @@ QString windowsDirectory()
 
 QString settingsFilePath(const std::string& fileName)
 {
-    QString folder = knownFolder(FOLDERID_RoamingAppData);
+    // The variable first, as the system sets it for every program (and a test for its own).
+    QString folder = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        folder = knownFolder(FOLDERID_RoamingAppData);
     if (folder.isEmpty())
         folder = QDir::homePath() + "/AppData/Roaming";
     return folder + "/Vornic/" + QString::fromStdString(fileName);

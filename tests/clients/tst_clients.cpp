@@ -220,7 +220,7 @@ private slots:
         // The abandoned attempt never completes: with room in the queue, only our own filler
         // was there to accept, and no "connected" follows.
         QVERIFY(LoopbackPeer(listener->accept(0)).valid());
-        QCOMPARE(listener->accept(0), -1);
+        QCOMPARE(listener->accept(0), testsupport::kNoRawSocket);
         QCoreApplication::processEvents();
         QCOMPARE(pane1(), pane);
         // Clearing and ticking again starts over and connects.

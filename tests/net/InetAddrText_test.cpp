@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#endif
 
 #include <optional>
 #include <random>
@@ -50,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         AddrCase{"-1", kNotAddress}, AddrCase{"+1", kNotAddress}, AddrCase{"0x100000000", kNotAddress},
         AddrCase{"99999999999999999999999", kNotAddress}, AddrCase{"1.2.3.0x", kNotAddress}));
 
+#ifndef _WIN32
 // The system's inet_aton() reads the same notation, so it serves as an independent judge for
-// texts nobody would think of writing down.
+// texts nobody would think of writing down (Windows has none that tells 255.255.255.255 apart).
 std::optional<std::uint32_t> systemReading(const std::string& text)
 {
     in_addr a{};
@@ -99,5 +102,6 @@ TEST(InetAddrText, AgreesWithTheSystemOnPartsOfEveryNotation)
         ASSERT_EQ(net::parseInetAddr(text), systemReading(text)) << "text '" << text << "'";
     }
 }
+#endif
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "net/PortText.h"
 #include "net/SocketError.h"
+#ifndef _WIN32
+#include "net/SocketErrno.h"
+#endif
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -37,6 +40,8 @@ TEST(SocketError, DescriptionTable)
         EXPECT_EQ(net::socketErrorDescription(code), text) << code;
 }
 
+#ifndef _WIN32
+// Linux only: Winsock gives the codes themselves.
 TEST(SocketError, ErrnoMapsOntoSocketCodes)
 {
     const std::pair<int, int> cases[] = {
@@ -50,6 +55,7 @@ TEST(SocketError, ErrnoMapsOntoSocketCodes)
     EXPECT_TRUE(net::isBrokenConnection(net::socketErrorFromErrno(EPIPE)));
     EXPECT_FALSE(net::isBrokenConnection(net::kWouldBlock));
 }
+#endif
 
 TEST(TcpPortText, Classification)
 {

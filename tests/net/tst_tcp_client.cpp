@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(socket->State(), wsClosed);
         // Only our own queue filler ever reached the listener.
         QVERIFY(LoopbackPeer(unanswered.accept(0)).valid());
-        QCOMPARE(unanswered.accept(0), -1);
+        QCOMPARE(unanswered.accept(0), testsupport::kNoRawSocket);
     }
 
     void settingsAreTrimmedAndFixedUnlessClosed()

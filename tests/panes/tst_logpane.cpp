@@ -18,10 +18,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#ifndef _WIN32
 #include <csignal>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using panes::LogPane;
 using panes::PanePosition;
@@ -315,6 +317,9 @@ private slots:
 
     void failingLogStopsOnceAndThePaneGoesOn()
     {
+#ifdef _WIN32
+        QSKIP("Windows has no file-size limit to make writes fail as a full disk would");
+#else
         // A file-size limit makes the system refuse the writes past it, as a full disk would.
         QTemporaryDir dir;
         const QString path = dir.filePath("full.log");
@@ -338,16 +343,22 @@ private slots:
         pane->appendBounded("still shown");
         QVERIFY(pane->text().endsWith("still shown\n"));
         QCOMPARE(failures.size(), 1);
+#endif
     }
 
     void aLogOnlyGoesToARegularFile_data()
     {
         QTest::addColumn<QString>("target");  // in a fresh folder
         QTest::addColumn<QString>("problem");
-        QTest::newRow("named pipe, no reader") << "fifo" << "it is a named pipe, not a regular file";
         QTest::newRow("directory") << "folder" << "it is a directory, not a regular file";
+#ifdef _WIN32
+        QTest::newRow("device") << "NUL" << "it is a device, not a regular file";
+        QTest::newRow("missing folder") << "missing/x.log" << "The system cannot find the path specified";
+#else
+        QTest::newRow("named pipe, no reader") << "fifo" << "it is a named pipe, not a regular file";
         QTest::newRow("device") << "/dev/null" << "it is a device, not a regular file";
         QTest::newRow("missing folder") << "missing/x.log" << "No such file or directory";
+#endif
     }
 
     void aLogOnlyGoesToARegularFile()
@@ -357,9 +368,11 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, problem);
         QTemporaryDir dir;
+#ifndef _WIN32
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+#endif
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        const QString path = target.startsWith('/') ? target : dir.filePath(target);
+        const QString path = target.startsWith('/') || target == "NUL" ? target : dir.filePath(target);
         auto pane = makePane(449, 81);
         QStringList failures;
         pane->setFailureSink([&failures](const QString& text) { failures << text; });

@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-#include <sys/socket.h>
 
 #include <vector>
 
@@ -100,7 +99,7 @@ private slots:
         seen.watch(server->newestSession());
         QVERIFY(peer.send(sent.toStdString()));
         if (peerCloses)
-            ::shutdown(peer.fd(), SHUT_WR);
+            ::shutdown(testsupport::native(peer.fd()), testsupport::kRawShutSending);
         QCOMPARE(peer.receive(static_cast<std::size_t>(replies.size())), replies.toStdString());
         QVERIFY(peer.waitForEnding() != LoopbackPeer::Ending::None);
         QCOMPARE(peer.receiveFor(0), std::string());

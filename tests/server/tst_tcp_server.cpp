@@ -13,11 +13,6 @@
 
 #include <chrono>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using testsupport::LoopbackPeer;
 using Ending = testsupport::LoopbackPeer::Ending;
 
@@ -33,20 +28,24 @@ QStringList paneLines(panes::LogPane* pane)
 
 // A listener of another program, holding a port.
 struct ForeignListener {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    testsupport::RawSocket fd = testsupport::rawOpen(SOCK_STREAM, false);
     std::uint16_t port = 0;
     ForeignListener()
     {
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(INADDR_ANY);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::listen(fd, 1);
-        socklen_t len = sizeof sa;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+        ::bind(testsupport::native(fd), reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(testsupport::native(fd), 1);
+        testsupport::RawLength len = sizeof sa;
+        ::getsockname(testsupport::native(fd), reinterpret_cast<sockaddr*>(&sa), &len);
         port = ntohs(sa.sin_port);
     }
-    ~ForeignListener() { ::close(fd); }
+    ~ForeignListener()
+    {
+        if (fd != testsupport::kNoRawSocket)
+            testsupport::rawClose(fd);
+    }
 };
 
 }  // namespace
@@ -203,8 +202,8 @@ private slots:
         // Blanks around and letters after the digits: the digits name the port.
         ForeignListener probe;  // a port that was free a moment ago
         const std::uint16_t port = probe.port;
-        ::close(probe.fd);
-        probe.fd = -1;
+        testsupport::rawClose(probe.fd);
+        probe.fd = testsupport::kNoRawSocket;
         QCOMPARE(listen(" " + QString::number(port) + "x "), port);
         QVERIFY(box->shown().empty());
         form->chkListen->setChecked(false);

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "settings/TIniFile.h"
 #include "support/StdStringPrinter.h"
+#include "support/SettingsFolder.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDir>
@@ -11,8 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using settings::TIniFile;
 
@@ -48,7 +52,7 @@ class TestIniFile : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> tmp;
-    QString config;  // what XDG_CONFIG_HOME points to
+    QString config;  // what XDG_CONFIG_HOME (APPDATA on Windows) points to
     QString file;    // where vornic.ini is expected
 
 private slots:
@@ -57,19 +61,23 @@ private slots:
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
         config = tmp->filePath("config");
-        file = config + "/vornic.ini";
-        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        file = testsupport::useSettingsFolder(config);
         qputenv("HOME", tmp->filePath("home").toLocal8Bit());
     }
 
     void location_data()
     {
-        QTest::addColumn<QString>("xdg");        // what XDG_CONFIG_HOME holds
+        QTest::addColumn<QString>("xdg");        // what XDG_CONFIG_HOME (APPDATA) holds
         QTest::addColumn<QString>("directory");  // where the file must go, in the temporary directory
+#ifdef _WIN32
+        // Without the variable, the system's own folder of the user: not one a test may write.
+        QTest::newRow("absolute") << QString("<config>") << QString("config/Vornic");
+#else
         QTest::newRow("absolute") << QString("<config>") << QString("config");
         QTest::newRow("unset") << QString("<unset>") << QString("home/.config");
         QTest::newRow("empty") << QString("") << QString("home/.config");
         QTest::newRow("relative") << QString("relative/dir") << QString("home/.config");
+#endif
     }
     void location()
     {
@@ -77,8 +85,10 @@ private slots:
         QFETCH(QString, directory);
         if (xdg == "<unset>")
             qunsetenv("XDG_CONFIG_HOME");
+        else if (xdg == "<config>")
+            testsupport::useSettingsFolder(config);
         else
-            qputenv("XDG_CONFIG_HOME", (xdg == "<config>" ? config : xdg).toLocal8Bit());
+            qputenv("XDG_CONFIG_HOME", xdg.toLocal8Bit());
         TIniFile ini("vornic.ini");
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
         QVERIFY2(!QFileInfo::exists(tmp->filePath(directory)), "reading creates nothing");
@@ -119,8 +129,10 @@ private slots:
         QTest::addColumn<QString>("message");  // <file> stands for the file's path
         QTest::newRow("a directory where the file belongs")
             << QString("directory") << QString("Unable to write to vornic.ini: <file> is a directory, not a settings file");
+#ifndef _WIN32
         QTest::newRow("a pipe where the file belongs")
             << QString("pipe") << QString("Unable to write to vornic.ini: <file> is a named pipe, not a settings file");
+#endif
         QTest::newRow("a file where the directory belongs")
             << QString("file for directory") << QString("Unable to write to vornic.ini");
     }
@@ -132,7 +144,9 @@ private slots:
             QVERIFY(QDir().mkpath(file));
         } else if (blocker == "pipe") {
             QVERIFY(QDir().mkpath(config));
+#ifndef _WIN32
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
         } else {
             writeAll(config, "not a directory");
         }
@@ -161,7 +175,8 @@ private slots:
         writeAll(file, "[server]\nport=1\n");
         // A second name for the old file: a write in place would change what it shows.
         const QString oldName = tmp->filePath("old.ini");
-        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(oldName).constData()), 0);
+        std::filesystem::create_hard_link(file.toStdU16String(), oldName.toStdU16String());
+        QVERIFY(QFileInfo::exists(oldName));
         TIniFile("vornic.ini").WriteString("server", "port", "6000");
         QCOMPARE(readAll(oldName), QByteArray("[server]\nport=1\n"));
         QCOMPARE(readAll(file), QByteArray("[server]\nport=6000\n"));
@@ -171,6 +186,9 @@ private slots:
 
     void symbolicLinkKeepsWorking()
     {
+#ifdef _WIN32
+        QSKIP("Qt makes a shortcut file, not a symbolic link, on Windows");
+#endif
         const QString target = tmp->filePath("dotfiles/vornic.ini");
         QDir().mkpath(tmp->filePath("dotfiles"));
         writeAll(target, "[server]\nport=1\n");

@@ -7,6 +7,7 @@
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
+#include "support/SettingsFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -94,8 +95,7 @@ private slots:
     {
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
-        qputenv("XDG_CONFIG_HOME", tmp->filePath("config").toLocal8Bit());
-        file = tmp->filePath("config/vornic.ini");
+        file = testsupport::useSettingsFolder(tmp->filePath("config"));
         box = std::make_unique<testsupport::ErrorBoxCapture>();
     }
     void cleanup()

@@ -1,7 +1,6 @@
 #pragma once
 // 127.0.0.1 at a port, as the peers of the tests bind and connect to it.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/RawSocket.h"
 
 #include <cstdint>
 

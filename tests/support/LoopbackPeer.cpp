@@ -8,14 +8,6 @@
 #include <QThread>
 #include <QtGlobal>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -28,10 +20,10 @@ void spinOnce()
 
 }  // namespace
 
-LoopbackPeer::LoopbackPeer(int acceptedFd) : fd_(acceptedFd)
+LoopbackPeer::LoopbackPeer(RawSocket accepted) : fd_(accepted)
 {
-    if (fd_ >= 0)
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    if (fd_ != kNoRawSocket)
+        rawSetNonBlocking(fd_);
 }
 
 LoopbackPeer::~LoopbackPeer()
@@ -42,21 +34,21 @@ LoopbackPeer::~LoopbackPeer()
 bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs)
 {
     closeNow();
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0)
+    fd_ = rawOpen(SOCK_STREAM, true);
+    if (fd_ == kNoRawSocket)
         return false;
     const sockaddr_in sa = loopbackAddress(port);
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+    if (::connect(native(fd_), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
         return true;
-    if (errno != EINPROGRESS)
+    if (rawLastError() != kRawConnecting)
         return false;
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 0) == 1) {
+        short ready = 0;
+        if (rawPoll(fd_, kRawOut, 0, ready) == 1) {
             int err = 0;
-            socklen_t len = sizeof err;
-            ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+            RawLength len = sizeof err;
+            ::getsockopt(native(fd_), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len);
             return err == 0;
         }
         spinOnce();
@@ -67,8 +59,8 @@ bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs)
 std::uint16_t LoopbackPeer::localPort() const
 {
     sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+    RawLength len = sizeof sa;
+    ::getsockname(native(fd_), reinterpret_cast<sockaddr*>(&sa), &len);
     return ntohs(sa.sin_port);
 }
 
@@ -77,10 +69,10 @@ bool LoopbackPeer::send(const std::string& bytes)
     std::size_t sent = 0;
     QDeadlineTimer deadline(5000);
     while (sent < bytes.size() && !deadline.hasExpired()) {
-        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const long n = rawSend(fd_, bytes.data() + sent, bytes.size() - sent);
         if (n > 0)
             sent += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EAGAIN)
+        else if (n < 0 && rawLastError() != kRawWouldBlock)
             return false;
         else
             spinOnce();
@@ -93,13 +85,13 @@ int LoopbackPeer::pump(const std::function<bool()>& done, int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     char buffer[65536];
     while (!done() && !deadline.hasExpired()) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        const long n = rawRecv(fd_, buffer, sizeof buffer);
         if (n > 0)
             buffered_.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0)
             return 0;
-        else if (errno != EAGAIN)
-            return errno;
+        else if (rawLastError() != kRawWouldBlock)
+            return rawLastError();
         else
             spinOnce();
     }
@@ -136,12 +128,16 @@ LoopbackPeer::Ending LoopbackPeer::waitForEnding(int timeoutMs)
 {
     const int end = pump([] { return false; }, timeoutMs);
     if (end != 0)
-        return end == ECONNRESET ? Ending::Reset : Ending::None;
+        return end == kRawReset ? Ending::Reset : Ending::None;
     // recv() gave 0: a FIN came. A reset right behind it (a shutdown, then a close with linger 0)
     // still leaves recv() at 0 on Linux, so the state tells: the reset ends the connection, a FIN
     // alone leaves it open for this side's sending. On loopback both segments are handed over
     // before the far end's close returns, and the far end in these tests runs on this thread, so
     // by the time the FIN is read here the reset has come too.
+#ifdef _WIN32
+    // Winsock reports a reset at the read itself: a 0 there was a FIN alone.
+    return Ending::Orderly;
+#else
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
@@ -149,23 +145,24 @@ LoopbackPeer::Ending LoopbackPeer::waitForEnding(int timeoutMs)
     if (info.tcpi_state == TCP_CLOSE)
         return Ending::Reset;
     return info.tcpi_state == TCP_CLOSE_WAIT ? Ending::Orderly : Ending::None;
+#endif
 }
 
 void LoopbackPeer::closeNow()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fd_ != kNoRawSocket) {
+        rawClose(fd_);
+        fd_ = kNoRawSocket;
     }
     buffered_.clear();
 }
 
 void LoopbackPeer::reset()
 {
-    if (fd_ < 0)
+    if (fd_ == kNoRawSocket)
         return;
     linger l{1, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::setsockopt(native(fd_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
     closeNow();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A foreign peer for loopback tests: a raw POSIX socket, connecting to our server or accepted
+// A foreign peer for loopback tests: a raw socket of its own, connecting to our server or accepted
 // from our client, so that a bug on our side cannot hide behind the same bug on the other end.
 // Waits are bounded and keep the Qt event loop running.
+#include "support/RawSocket.h"
 #include "support/StdStringPrinter.h"
 
 #include <cstdint>
@@ -14,14 +15,14 @@ class LoopbackPeer {
 public:
     LoopbackPeer() = default;
     // Takes over a connection accepted elsewhere (a RawListener's); -1 makes one that is not valid.
-    explicit LoopbackPeer(int acceptedFd);
+    explicit LoopbackPeer(RawSocket accepted);
     ~LoopbackPeer();
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
     // Connects to 127.0.0.1:port, processing Qt events until connected (at most timeoutMs).
     bool connectTo(std::uint16_t port, int timeoutMs = 5000);
-    int fd() const { return fd_; }
+    RawSocket fd() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     std::uint16_t localPort() const;
 
@@ -53,7 +54,7 @@ private:
     int pump(const std::function<bool()>& done, int timeoutMs);
     std::string take(std::size_t count);
 
-    int fd_ = -1;
+    RawSocket fd_ = kNoRawSocket;
     std::string buffered_;
 };
 

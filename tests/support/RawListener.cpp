@@ -4,22 +4,18 @@
 
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace testsupport {
 namespace {
 
 // A socket bound to 127.0.0.1 at a port of the system's choice, and that port.
-int boundLoopbackSocket(std::uint16_t& port)
+RawSocket boundLoopbackSocket(std::uint16_t& port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const RawSocket fd = rawOpen(SOCK_STREAM, true);
     sockaddr_in sa = loopbackAddress(0);
-    socklen_t len = sizeof sa;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    RawLength len = sizeof sa;
+    if (fd == kNoRawSocket || ::bind(native(fd), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        ::getsockname(native(fd), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
         qFatal("cannot bind a loopback socket");
     port = ntohs(sa.sin_port);
     return fd;
@@ -30,30 +26,37 @@ int boundLoopbackSocket(std::uint16_t& port)
 RawListener::RawListener(int backlog)
 {
     fd_ = boundLoopbackSocket(port_);
-    if (::listen(fd_, backlog) != 0)
+    if (::listen(native(fd_), backlog) != 0)
         qFatal("cannot listen on a loopback socket");
 }
 
 RawListener::~RawListener()
 {
-    if (filler_ >= 0)
-        ::close(filler_);
-    ::close(fd_);
+    if (filler_ != kNoRawSocket)
+        rawClose(filler_);
+    rawClose(fd_);
 }
 
 void RawListener::fillQueue()
 {
-    filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    filler_ = rawOpen(SOCK_STREAM, false);
     const sockaddr_in sa = loopbackAddress(port_);
-    if (::connect(filler_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
+    if (::connect(native(filler_), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
         qFatal("cannot fill the listen queue");
 }
 
-int RawListener::accept(int timeoutMs)
+RawSocket RawListener::accept(int timeoutMs)
 {
-    int fd = -1;
-    (void)QTest::qWaitFor([&] { return (fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0; },
-                    timeoutMs);
+    RawSocket fd = kNoRawSocket;
+    (void)QTest::qWaitFor(
+        [&] {
+            // Winsock's invalid socket, all ones, reads as -1 too.
+            fd = static_cast<RawSocket>(::accept(native(fd_), nullptr, nullptr));
+            return fd != kNoRawSocket;
+        },
+        timeoutMs);
+    if (fd != kNoRawSocket)
+        rawSetNonBlocking(fd);
     return fd;
 }
 
@@ -62,6 +65,6 @@ RefusingPort::RefusingPort()
     fd_ = boundLoopbackSocket(port_);
 }
 
-RefusingPort::~RefusingPort() { ::close(fd_); }
+RefusingPort::~RefusingPort() { rawClose(fd_); }
 
 }  // namespace testsupport

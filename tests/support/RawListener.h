@@ -1,6 +1,8 @@
 #pragma once
-// The far end that our client connects to: a raw POSIX listening socket on 127.0.0.1 at a port
+// The far end that our client connects to: a raw listening socket of its own on 127.0.0.1 at a port
 // the system chooses, so a fault of our socket layer cannot hide behind the same fault here.
+#include "support/RawSocket.h"
+
 #include <cstdint>
 
 namespace testsupport {
@@ -15,16 +17,16 @@ public:
     std::uint16_t port() const { return port_; }
     // The next connection (non-blocking), processing Qt events while none is there; -1 if none
     // came within the time.
-    int accept(int timeoutMs = 5000);
+    RawSocket accept(int timeoutMs = 5000);
 
     // Fills a listen queue of backlog 0 with a connection of our own that nobody accepts: the
     // next attempt to connect then stays pending, its SYN dropped, until the queue has room.
     void fillQueue();
 
 private:
-    int fd_ = -1;
+    RawSocket fd_ = kNoRawSocket;
     std::uint16_t port_ = 0;
-    int filler_ = -1;
+    RawSocket filler_ = kNoRawSocket;
 };
 
 // A port on 127.0.0.1 that is taken but refuses every connection: bound, never listening.
@@ -37,7 +39,7 @@ public:
     std::uint16_t port() const { return port_; }
 
 private:
-    int fd_ = -1;
+    RawSocket fd_ = kNoRawSocket;
     std::uint16_t port_ = 0;
 };
 

@@ -1,16 +1,11 @@
 #pragma once
-// The other end of the UDP tests: a plain POSIX datagram socket on 127.0.0.1, so that a fault
+// The other end of the UDP tests: a plain datagram socket of its own on 127.0.0.1, so that a fault
 // of our component cannot hide behind the same fault on the other side.
 #include "support/LoopbackAddress.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -21,14 +16,14 @@ public:
     // Bound to 127.0.0.1 and the given port (0: one the system chooses).
     explicit RawUdpPeer(std::uint16_t port = 0)
     {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        fd_ = testsupport::rawOpen(SOCK_DGRAM, false);
         sockaddr_in sa = testsupport::loopbackAddress(port);
-        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        socklen_t len = sizeof sa;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+        bound_ = ::bind(testsupport::native(fd_), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        testsupport::RawLength len = sizeof sa;
+        ::getsockname(testsupport::native(fd_), reinterpret_cast<sockaddr*>(&sa), &len);
         port_ = ntohs(sa.sin_port);
     }
-    ~RawUdpPeer() { ::close(fd_); }
+    ~RawUdpPeer() { testsupport::rawClose(fd_); }
     RawUdpPeer(const RawUdpPeer&) = delete;
     RawUdpPeer& operator=(const RawUdpPeer&) = delete;
 
@@ -38,8 +33,8 @@ public:
     bool sendTo(std::uint16_t port, const std::string& bytes) const
     {
         const sockaddr_in sa = testsupport::loopbackAddress(port);
-        return ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) ==
-               static_cast<ssize_t>(bytes.size());
+        return ::sendto(testsupport::native(fd_), bytes.data(), static_cast<int>(bytes.size()), 0,
+                        reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == static_cast<long>(bytes.size());
     }
 
     struct Datagram {
@@ -52,12 +47,13 @@ public:
     {
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 10) == 1) {
+            short ready = 0;
+            if (testsupport::rawPoll(fd_, testsupport::kRawIn, 10, ready) == 1) {
                 std::string buffer(70000, '\0');
                 sockaddr_in from{};
-                socklen_t len = sizeof from;
-                const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+                testsupport::RawLength len = sizeof from;
+                const long n = ::recvfrom(testsupport::native(fd_), buffer.data(), static_cast<int>(buffer.size()), 0,
+                                          reinterpret_cast<sockaddr*>(&from), &len);
                 if (n >= 0) {
                     buffer.resize(static_cast<std::size_t>(n));
                     char ip[INET_ADDRSTRLEN];
@@ -79,7 +75,7 @@ public:
     }
 
 private:
-    int fd_ = -1;
+    testsupport::RawSocket fd_ = testsupport::kNoRawSocket;
     bool bound_ = false;
     std::uint16_t port_ = 0;
 };

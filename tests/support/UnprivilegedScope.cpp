@@ -6,9 +6,17 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace testsupport {
+
+#ifdef _WIN32
+// Windows keeps a read-only file from being replaced whoever asks: there is nobody to become.
+UnprivilegedScope::UnprivilegedScope(const QString&) : unprivileged_(true) {}
+UnprivilegedScope::~UnprivilegedScope() = default;
+#else
 namespace {
 
 // Debian's "nobody", which owns nothing and belongs to no group that matters here.
@@ -49,5 +57,7 @@ UnprivilegedScope::~UnprivilegedScope()
     if (switched_ && ::setresuid(0, 0, 0) != 0)
         std::abort();  // the rest of the run would go on as the wrong user
 }
+
+#endif
 
 }  // namespace testsupport

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -324,6 +326,9 @@ private slots:
         endpoint.udp->SetLocalPort(port);
         endpoint.aimAt("127.0.0.1", 9);
 
+#ifdef _WIN32
+        QSKIP("Windows limits sockets by memory alone; there is no limit to lower");
+#else
         // No descriptor to spare: only the standard three are allowed.
         rlimit saved{};
         QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -346,6 +351,7 @@ private slots:
 
         endpoint.udp->SetLocalPort(port);
         QCOMPARE(endpoint.udp->BoundPort(), port);
+#endif
     }
 
     void lookupKeepsTheEventLoopRunning()

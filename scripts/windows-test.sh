@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Windows program (scripts/windows-build.sh) and runs its
+# tests under wine: the GoogleTest units, the Qt Test programs on the offscreen platform, and the
+# installer (built, installed silently, the installed program started and closed, uninstalled).
+# The wine prefix is made once and kept beside the cross Qt.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/windows-build.sh" build-win
+
+cache=${VORNIC_CROSS_CACHE:-$HOME/.cache/vornic}
+export WINEPREFIX=${WINEPREFIX:-$cache/wine-prefix}
+export WINEDEBUG=-all
+# No offer to install wine's .NET and web-browser stand-ins, which the tests do not need.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Making the wine prefix $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+
+# The test programs find Qt's and the compiler's libraries through wine's search path.
+qt=$("$root/scripts/cross-qt.sh")
+compiler_libs=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$compiler_libs");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH
+# One at a time: a Windows program's wine process is slow to start, and two share one wineserver.
+ctest --test-dir "$root/build-win" --output-on-failure -j1
