@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <winsock2.h>
+
+#include <tuple>
 #include <unordered_map>
 
 namespace net {
@@ -40,6 +43,26 @@ void deliverReady(std::uint64_t id, bool readable)
     EventHub::deliver(&find, id, readable, !readable);
 }
 
+// Winsock tells of a change, not of a state: a socket that could already be written when it was
+// first watched for that, or whose connection attempt had already ended, sends no message. So
+// each time a watch asks to hear of a direction, the socket is looked at once, from the loop.
+void lookOnce(std::uint64_t id, bool readable)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [id, readable] {
+            SocketWatch* watch = find(id);
+            if (watch == nullptr || !(readable ? EventHub::wantsReading(*watch) : EventHub::wantsWriting(*watch)))
+                return;
+            WSAPOLLFD state{};
+            state.fd = static_cast<SOCKET>(EventHub::socketOf(*watch));
+            state.events = readable ? POLLRDNORM : POLLWRNORM;
+            if (::WSAPoll(&state, 1, 0) > 0 && (state.revents & (state.events | POLLERR | POLLHUP)) != 0)
+                deliverReady(id, readable);
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 std::uint64_t EventHub::add(SocketWatch& watch)
@@ -52,6 +75,7 @@ std::uint64_t EventHub::add(SocketWatch& watch)
     QObject::connect(entry.read, &QSocketNotifier::activated, entry.read, [id] { deliverReady(id, true); });
     QObject::connect(entry.write, &QSocketNotifier::activated, entry.write, [id] { deliverReady(id, false); });
     notifiers().emplace(id, entry);
+    lookOnce(id, true);
     return id;
 }
 
@@ -60,8 +84,14 @@ void EventHub::update(SocketWatch& watch)
     const auto it = notifiers().find(idOf(watch));
     if (it == notifiers().end())
         return;
-    it->second.read->setEnabled(wantsReading(watch));
-    it->second.write->setEnabled(wantsWriting(watch));
+    for (const auto& [notifier, wanted, readable] :
+         {std::tuple{it->second.read, wantsReading(watch), true}, std::tuple{it->second.write, wantsWriting(watch), false}}) {
+        if (wanted == notifier->isEnabled())
+            continue;
+        notifier->setEnabled(wanted);
+        if (wanted)
+            lookOnce(idOf(watch), readable);
+    }
 }
 
 void EventHub::remove(SocketWatch& watch) noexcept

@@ -49,8 +49,12 @@ SysResult sendSome(SocketHandle fd, const void* data, std::size_t size);
 // Bytes that a receive would return now (for a datagram socket: the next datagram's size).
 SysResult readableCount(SocketHandle fd);
 // 1 once the peer has ended its sending direction or the connection is lost, even while
-// bytes it sent before are still unread; 0 otherwise.
+// bytes it sent before are still unread where the system tells (Linux does; Winsock tells only
+// once they are read); 0 otherwise.
 SysResult peerHasClosed(SocketHandle fd);
+// How the peer ended a connection that peerHasClosed() found ended: 0 for an orderly end, else
+// the system's code (10054 for a reset).
+int peerEnding(SocketHandle fd);
 
 // One datagram of a batch read: the caller's buffer, and what arrived in it.
 struct DatagramSlot {

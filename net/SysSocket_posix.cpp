@@ -170,6 +170,12 @@ SysResult peerHasClosed(SocketHandle socket)
     return {(watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ? 1 : 0, 0};
 }
 
+int peerEnding(SocketHandle socket)
+{
+    // The reset is kept as the socket's pending error; an orderly end leaves none.
+    return pendingError(socket);
+}
+
 int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& error)
 {
     const int fd = static_cast<int>(socket);

@@ -203,6 +203,15 @@ SysResult peerHasClosed(SocketHandle socket)
     return {0, 0};
 }
 
+int peerEnding(SocketHandle socket)
+{
+    // Winsock keeps no pending error for a reset: the next read reports it.
+    char next = 0;
+    if (::recv(native(socket), &next, 1, MSG_PEEK) == SOCKET_ERROR && lastError() != WSAEWOULDBLOCK)
+        return lastError();
+    return 0;
+}
+
 int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& error)
 {
     // Winsock has no call that takes several datagrams at once.

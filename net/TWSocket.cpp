@@ -145,11 +145,22 @@ void TWSocket::deliverArrivals()
 {
     const auto start = std::chrono::steady_clock::now();
     const unsigned connection = connection_;
-    while (connection == connection_ && state_ == wsConnected && readableNow() > 0) {
-        notifyData();
-        if (std::chrono::steady_clock::now() - start >= kLongestTurn)
+    bool delivered = false;
+    for (;;) {
+        if (connection != connection_ || state_ != wsConnected)
+            return;
+        if (readableNow() <= 0)
             break;
+        notifyData();
+        delivered = true;
+        if (std::chrono::steady_clock::now() - start >= kLongestTurn)
+            return;
     }
+    // An end that came behind the bytes just read belongs to this round, as it does where the
+    // system reports both at once: Winsock tells of it only once they are read.
+    const net::SysResult closed = delivered ? net::peerHasClosed(fd_) : net::SysResult{0, 0};
+    if (closed.ok() && closed.value == 1)
+        endAfterPeerClose(connection);
 }
 
 void TWSocket::peerClosed()
@@ -167,10 +178,14 @@ void TWSocket::peerClosed()
             break;
         readable = left;
     }
-    if (connection != connection_)
-        return;
+    if (connection == connection_)
+        endAfterPeerClose(connection);
+}
+
+void TWSocket::endAfterPeerClose(unsigned connection)
+{
     if (!closedNotified_)
-        notifyClosed(fd_ >= 0 ? net::pendingError(fd_) : 0);
+        notifyClosed(fd_ >= 0 ? net::peerEnding(fd_) : 0);
     if (connection == connection_ && state_ != wsClosed)
         Close();
 }

@@ -64,6 +64,8 @@ private:
     void reportCompletion();
     void deliverArrivals();
     void peerClosed();
+    // The closed notification of the peer's end, then the close of this side.
+    void endAfterPeerClose(unsigned connection);
     void notifyData();
     long long readableNow();
     void tryToSend();

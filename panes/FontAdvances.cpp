@@ -2,6 +2,7 @@
 
 #include "panes/ByteGlyphs.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -16,6 +17,46 @@ std::int32_t units(qreal pixels)
     return static_cast<std::int32_t>(std::lround(pixels * kUnitsPerPixel));
 }
 }  // namespace
+
+namespace {
+
+QFont ofSize(QFont font, const QFont& sized)
+{
+    if (sized.pixelSize() > 0)
+        font.setPixelSize(sized.pixelSize());
+    else
+        font.setPointSizeF(sized.pointSizeF());
+    return font;
+}
+
+bool printableAsciiAllOneWidth(const QFont& font)
+{
+    const QFontMetricsF metrics(paneFont(font));
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char c = ' '; c < 0x7F; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != width)
+            return false;
+    }
+    return width > 0;
+}
+
+}  // namespace
+
+QFont fixedPitchFont(const QFont& sized)
+{
+    const QFont system = ofSize(QFontDatabase::systemFont(QFontDatabase::FixedFont), sized);
+    if (printableAsciiAllOneWidth(system))
+        return system;
+    for (const char* family : {"Consolas", "Courier New", "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono",
+                               "Cousine", "Courier"}) {
+        QFont candidate(QString::fromLatin1(family));
+        candidate.setStyleHint(QFont::Monospace);
+        candidate = ofSize(candidate, sized);
+        if (printableAsciiAllOneWidth(candidate))
+            return candidate;
+    }
+    return system;
+}
 
 QFont paneFont(const QFont& font)
 {

@@ -10,6 +10,12 @@ namespace panes {
 // wide as the sum of its glyphs' advances, which is how rows are measured.
 QFont paneFont(const QFont& font);
 
+// A font whose every printable ASCII character has the same advance, as hex rows need to line
+// up, in the size of `sized`: the system's fixed font where it is one (a desktop's "monospace" may
+// be a face that is not marked fixed-pitch but is, or, on a system without such a face, one
+// that is neither), else the first common monospaced face that is.
+QFont fixedPitchFont(const QFont& sized);
+
 // The advances of paneFont(font), its tab stops, and rows `width` pixels wide.
 WrapMetrics wrapMetricsFor(const QFont& paneFont, int width);
 

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -152,12 +151,7 @@ void LogPane::setHexView(bool on)
     // Columns of hex digits line up only in a fixed-pitch font, of the same size.
     if (on) {
         textFont_ = font();
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        if (textFont_.pixelSize() > 0)
-            fixed.setPixelSize(textFont_.pixelSize());
-        else
-            fixed.setPointSizeF(textFont_.pointSizeF());
-        setFont(fixed);
+        setFont(fixedPitchFont(textFont_));
     } else {
         setFont(textFont_);
     }

@@ -60,6 +60,12 @@ std::optional<std::string> replaceSettingsFile(const QString& path,
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         return path.toStdString() + " is not a regular file";
+    // A read-only file is the user's word that it stays as it is, though a rename could replace it
+    // (and does under wine).
+    const std::wstring final = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD attributes = ::GetFileAttributesW(final.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return path.toStdString() + " is read-only";
     std::wstring temporary;
     DWORD error = 0;
     const HANDLE h = createTemporary(path, temporary, error);
@@ -81,7 +87,6 @@ std::optional<std::string> replaceSettingsFile(const QString& path,
         error = ::GetLastError();
     }
     ::CloseHandle(h);
-    const std::wstring final = QDir::toNativeSeparators(path).toStdWString();
     if (written && !::MoveFileExW(temporary.c_str(), final.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         written = false;
         error = ::GetLastError();

@@ -35,6 +35,18 @@ add_custom_command(TARGET vornic POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${style_plugins} $<TARGET_FILE_DIR:vornic>/styles
   VERBATIM)
 
+# The tests run on the offscreen platform, from the build folder. On Windows that platform reads
+# fonts from a folder of Qt's own rather than the system's: the test fonts go there.
+if(VORNIC_TESTS)
+  file(GLOB test_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf)
+  add_custom_command(TARGET vornic POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> $<TARGET_FILE_DIR:vornic>/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> $<TARGET_FILE_DIR:vornic>
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:vornic>/lib/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${test_fonts} $<TARGET_FILE_DIR:vornic>/lib/fonts
+    VERBATIM)
+endif()
+
 install(TARGETS vornic RUNTIME DESTINATION .)
 install(FILES ${qt_dlls} ${runtime_dlls} DESTINATION .)
 install(FILES ${platform_plugins} DESTINATION platforms)
@@ -55,7 +67,6 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${VORNIC_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${VORNIC_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME vornic.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer: the default 32-bit one does not start where only 64-bit Windows programs run.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 include(CPack)

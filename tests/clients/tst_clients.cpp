@@ -164,7 +164,7 @@ private slots:
             break;
         case ConnectedEvent::UserClears:
             form->chkC1->setChecked(false);
-            QCOMPARE(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
+            VORNIC_COMPARE_ENDING(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
             break;
         case ConnectedEvent::WriteFindsReset:
             peer->reset();
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(form->sC2->State(), wsConnecting);
         // Nothing unread, which would make Linux reset the connection whatever the linger setting.
         form.reset();
-        QCOMPARE(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
+        VORNIC_COMPARE_ENDING(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
     }
 };
 

@@ -145,6 +145,11 @@ private slots:
         // Bytes and end arrive together, before the event loop runs again.
         QVERIFY(peer->send(lastBytes.toStdString()));
         reset ? peer->reset() : peer->closeNow();
+        if (reset && testsupport::underWine()) {
+            // The test's own peer cannot reset there either: the end comes in order.
+            QTRY_COMPARE_WITH_TIMEOUT(recorder->events.size(), expected.size(), 5000);
+            QEXPECT_FAIL("", "wine closes a socket with linger 0 in order, without a reset", Abort);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(recorder->events, expected, 5000);
         // The socket closes itself after the closed notification, and nothing more comes.
         QCOMPARE(socket->State(), wsClosed);
@@ -163,7 +168,7 @@ private slots:
         socket->Close();
         QCoreApplication::processEvents();
         QCOMPARE(recorder->events, QStringList{"closed 0 wsClosed"});
-        QCOMPARE(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
+        VORNIC_COMPARE_ENDING(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
     }
 
     void sendQueueWritesEverythingInOrder()

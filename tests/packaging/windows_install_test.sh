@@ -12,6 +12,16 @@ work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 unset WINEPATH
 
+# A display of our own, on the first free number: the installer makes a window even when silent,
+# and the installed program is started on it.
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 installer=$(ls "$work"/pkg/vornic-*-win64.exe)
 test "$(basename "$installer")" = "vornic-2.0.0.0-win64.exe"
@@ -28,17 +38,11 @@ done
 menu=$(find "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs" "$prefix_c/users" -iname 'Vornic.lnk' 2>/dev/null | head -n 1)
 [ -n "$menu" ] || { echo "no Start-menu entry"; exit 1; }
 
-# A display of our own, on the first free number.
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-mkdir -p "$work/appdata"
-APPDATA=$(winepath -w "$work/appdata" 2>/dev/null) wine "$target/vornic.exe" >/dev/null 2>&1 &
+# The settings go to the user's own application-data folder, as on Windows.
+roaming=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
+settings="$roaming/Vornic/vornic.ini"
+rm -f "$settings"
+wine "$target/vornic.exe" >/dev/null 2>&1 &
 app_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vornic$' | head -n 1)
 [ -n "$window" ] || { echo "no window came up"; exit 1; }
@@ -48,7 +52,7 @@ status=0
 wait "$app_pid" || status=$?
 echo "exit status $status"
 test "$status" -eq 0
-grep -q '^\[server\]' "$work/appdata/Vornic/vornic.ini"
+grep -q '^\[server\]' "$settings"
 
 wine "$target/Uninstall.exe" /S >/dev/null 2>&1
 # The uninstaller copies itself away and returns before it has finished.

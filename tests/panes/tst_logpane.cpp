@@ -353,7 +353,8 @@ private slots:
         QTest::newRow("directory") << "folder" << "it is a directory, not a regular file";
 #ifdef _WIN32
         QTest::newRow("device") << "NUL" << "it is a device, not a regular file";
-        QTest::newRow("missing folder") << "missing/x.log" << "The system cannot find the path specified";
+        // The system's own words, which wine's and Windows' differ in: any.
+        QTest::newRow("missing folder") << "missing/x.log" << "";
 #else
         QTest::newRow("named pipe, no reader") << "fifo" << "it is a named pipe, not a regular file";
         QTest::newRow("device") << "/dev/null" << "it is a device, not a regular file";
@@ -377,7 +378,13 @@ private slots:
         QStringList failures;
         pane->setFailureSink([&failures](const QString& text) { failures << text; });
         pane->startLog(path, true);
-        QCOMPARE(failures, QStringList{"Cannot log to " + path + ": " + problem});
+        if (problem.isEmpty()) {
+            QCOMPARE(failures.size(), 1);
+            QVERIFY2(failures[0].startsWith("Cannot log to " + path + ": ") && failures[0].size() > path.size() + 20,
+                     qPrintable(failures[0]));
+        } else {
+            QCOMPARE(failures, QStringList{"Cannot log to " + path + ": " + problem});
+        }
         QVERIFY(pane->logFile().isEmpty());
         pane->appendBounded("shown all the same");
         QCOMPARE(pane->text(), QString("shown all the same\n"));
@@ -442,6 +449,9 @@ private slots:
 
     void dialogsStartWhereTheUserKeepsFiles()
     {
+#ifdef _WIN32
+        QSKIP("Windows keeps the documents folder in its settings, not under a home a test can move");
+#endif
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home.path()));

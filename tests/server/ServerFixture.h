@@ -22,13 +22,23 @@ namespace servertest {
 
 inline const std::string kBanner = "Welcome to Vornic\r\n";
 
-// The server's clock stands still at 2026-12-16 14:03:05 local time until a test moves it. The
-// tests run under LC_ALL=C.UTF-8, whose date and time formats are %m/%d/%y and %H:%M:%S.
+// The server's clock stands still at 2026-12-16 14:03:05 local time until a test moves it. On
+// Linux the tests run under LC_ALL=C.UTF-8, whose date and time formats are %m/%d/%y and
+// %H:%M:%S; under wine in the regional settings of English (United States), M/d/yyyy and
+// h:mm:ss tt. The texts of that moment, of 23:59:59 that day and of midnight on 2027-01-02:
 inline std::chrono::system_clock::time_point fixtureTime()
 {
     return testsupport::localTime(2026, 12, 16, 14, 3, 5);
 }
+#ifdef _WIN32
+inline const std::string kFixtureTimeText = "12/16/2026 2:03:05 PM";
+inline const std::string kLastSecondText = "12/16/2026 11:59:59 PM";
+inline const std::string kMidnightText = "1/2/2027";
+#else
 inline const std::string kFixtureTimeText = "12/16/26 14:03:05";
+inline const std::string kLastSecondText = "12/16/26 23:59:59";
+inline const std::string kMidnightText = "01/02/27";
+#endif
 
 struct ServerFixture {
     std::unique_ptr<testsupport::ErrorBoxCapture> box = std::make_unique<testsupport::ErrorBoxCapture>();

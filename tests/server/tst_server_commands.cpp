@@ -100,8 +100,8 @@ private slots:
         auto line = [](const LoopbackPeer& peer, const std::string& connectedAt) {
             return "127.0.0.1:" + std::to_string(peer.localPort()) + " " + connectedAt + "\r\n";
         };
-        const std::string reply = "There are 3 connected users:\r\n" + line(third, "01/02/27") +
-                                  line(second, "12/16/26 23:59:59") + line(first, "12/16/26 14:03:05");
+        const std::string reply = "There are 3 connected users:\r\n" + line(third, servertest::kMidnightText) +
+                                  line(second, servertest::kLastSecondText) + line(first, kFixtureTimeText);
         QCOMPARE(second.receive(reply.size()), reply);
         QCOMPARE(probe(second), kProbeReply);
         QCOMPARE(server->pane().mid(3), (QStringList{received("who"), received("probe")}));
@@ -171,12 +171,12 @@ private slots:
         QCOMPARE(peer.receive(static_cast<std::size_t>(replies.size())), replies.toStdString());
         if (stop)
             server->form->chkListen->setChecked(false);
-        QCOMPARE(peer.waitForEnding(), ending);
+        VORNIC_COMPARE_ENDING(peer.waitForEnding(), ending);
         QCOMPARE(peer.receiveFor(0), std::string());  // nothing after the replies
         QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), stop ? 0 : 1);
         QCOMPARE(server->pane(), QStringList({kConnected, kConnected}) + logged);
         if (stop)
-            QCOMPARE(other.waitForEnding(), Ending::Reset);
+            VORNIC_COMPARE_ENDING(other.waitForEnding(), Ending::Reset);
         else
             QCOMPARE(probe(other), kProbeReply);
     }
@@ -207,7 +207,7 @@ private slots:
                                               kSendFailed, kNotConnected, "Server stopped", disconnected(),
                                               disconnected(), disconnected()}));
         for (LoopbackPeer* peer : {&first, &second, &third}) {
-            QCOMPARE(peer->waitForEnding(), Ending::Reset);
+            VORNIC_COMPARE_ENDING(peer->waitForEnding(), Ending::Reset);
             QCOMPARE(peer->receiveFor(0), std::string());
         }
 

@@ -142,8 +142,8 @@ private slots:
         const QString disconnected = "Client disconnecting: 127.0.0.1   Duration: 00:00:00";
         QCOMPARE(paneLines(form->DisplayMemo).mid(3), (QStringList{"Server stopped", disconnected, disconnected}));
         // Each peer finds its connection reset.
-        QCOMPARE(first.waitForEnding(), Ending::Reset);
-        QCOMPARE(second.waitForEnding(), Ending::Reset);
+        VORNIC_COMPARE_ENDING(first.waitForEnding(), Ending::Reset);
+        VORNIC_COMPARE_ENDING(second.waitForEnding(), Ending::Reset);
     }
 
     void stoppedServerListensAgainOnTheSamePortAtOnce()

@@ -14,7 +14,9 @@
 
 #include <filesystem>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -115,7 +117,7 @@ private slots:
 
     void keepsWhatItDoesNotOwn()
     {
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         writeAll(file, "; kept\r\n[Other]\r\nk=v\r\n[SERVER]\r\nPort=1\r\nmine=2\r\n");
         TIniFile("vornic.ini").WriteString("server", "port", "6000");
         QCOMPARE(readAll(file), QByteArray("; kept\r\n[Other]\r\nk=v\r\n[SERVER]\r\nPort=6000\r\nmine=2\r\n"));
@@ -143,7 +145,7 @@ private slots:
         if (blocker == "directory") {
             QVERIFY(QDir().mkpath(file));
         } else if (blocker == "pipe") {
-            QVERIFY(QDir().mkpath(config));
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
 #ifndef _WIN32
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
 #endif
@@ -158,7 +160,7 @@ private slots:
 
     void readOnlyFileIsLeftAlone()
     {
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         writeAll(file, "[server]\nport=1\n");
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
         // Root, which the tests often run as, would write the file all the same.
@@ -171,7 +173,7 @@ private slots:
 
     void writeReplacesTheFileWhole()
     {
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         writeAll(file, "[server]\nport=1\n");
         // A second name for the old file: a write in place would change what it shows.
         const QString oldName = tmp->filePath("old.ini");
@@ -180,8 +182,36 @@ private slots:
         TIniFile("vornic.ini").WriteString("server", "port", "6000");
         QCOMPARE(readAll(oldName), QByteArray("[server]\nport=1\n"));
         QCOMPARE(readAll(file), QByteArray("[server]\nport=6000\n"));
-        QCOMPARE(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QFileInfo(file).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"vornic.ini"});
+    }
+
+    void takesOverTheFileInTheWindowsDirectory()
+    {
+#ifndef _WIN32
+        QSKIP("Windows only: its profile functions kept such a file in the Windows directory");
+#else
+        wchar_t folder[MAX_PATH + 1] = {};
+        ::GetWindowsDirectoryW(folder, MAX_PATH + 1);
+        const QString inherited = QDir::fromNativeSeparators(QString::fromWCharArray(folder)) + "/vornic.ini";
+        const QByteArray old = "[server]\nport=6123\n[other]\nk=v\n";
+        {
+            QFile f(inherited);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                QSKIP("the Windows directory may not be written here");
+            f.write(old);
+        }
+        TIniFile ini("vornic.ini");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("6123"));
+        QVERIFY2(!QFileInfo::exists(file), "reading takes nothing over yet");
+        ini.WriteString("client1", "ip", "board");
+        QCOMPARE(readAll(file), old + "[client1]\nip=board\n");
+        QCOMPARE(readAll(inherited), old);
+        // Once the user has a file, it alone is read.
+        writeAll(inherited, "[server]\nport=1\n");
+        QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("6123"));
+        QVERIFY(QFile::remove(inherited));
+#endif
     }
 
     void symbolicLinkKeepsWorking()
@@ -192,7 +222,7 @@ private slots:
         const QString target = tmp->filePath("dotfiles/vornic.ini");
         QDir().mkpath(tmp->filePath("dotfiles"));
         writeAll(target, "[server]\nport=1\n");
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         QVERIFY(QFile::link(target, file));
         TIniFile ini("vornic.ini");
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("1"));
@@ -204,7 +234,7 @@ private slots:
     void fileTooLargeToBeSettingsIsNeitherReadNorDestroyed()
     {
         // A sparse file: as large as it says, without taking the disk space.
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         writeAll(file, "[server]\nport=1\n");
         const qint64 size = qint64{257} << 20;
         QVERIFY(QFile::resize(file, size));
@@ -221,7 +251,7 @@ private slots:
         QByteArray tail;
         for (int i = 0; tail.size() < (20 << 20); ++i)
             tail += "key" + QByteArray::number(i) + "=value" + QByteArray::number(i) + "\n";
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         writeAll(file, "[server]\nport=41333\n" + tail);
         TIniFile ini("vornic.ini");
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("41333"));
@@ -232,7 +262,7 @@ private slots:
 
     void severalValuesInOneWriteAsOneByOne()
     {
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         writeAll(file, "[form]\r\nFlags=7\r\n; note\r\n[Server]\r\nPORT=1\r\n");
         TIniFile("vornic.ini").WriteStrings({{"form", "FormVersion", "0"},
                                              {"server", "port", "6000"},
@@ -245,7 +275,7 @@ private slots:
 
     void binaryFileGivesDefaultsAndIsKept()
     {
-        QDir().mkpath(config);
+        QDir().mkpath(QFileInfo(file).absolutePath());
         const QByteArray junk("\x7f" "ELF\x00\x01\xff\xfe=\r\x00[", 12);
         writeAll(file, junk);
         TIniFile ini("vornic.ini");

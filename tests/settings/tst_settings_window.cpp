@@ -249,6 +249,7 @@ private slots:
         // Tests run as root, which writes read-only files; a file where the directory belongs
         // stops every user.
         QFile blocker(QFileInfo(file).absolutePath());
+        QVERIFY(QDir().mkpath(QFileInfo(blocker.fileName()).absolutePath()));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         showNewForm();
@@ -276,6 +277,7 @@ private slots:
     {
         box.reset();  // the real boxes this time
         QFile blocker(QFileInfo(file).absolutePath());
+        QVERIFY(QDir().mkpath(QFileInfo(blocker.fileName()).absolutePath()));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         showNewForm();
@@ -331,7 +333,12 @@ private slots:
         QVERIFY(!modalBoxWaited);
         QMessageBox* shown = nullptr;
         QTRY_VERIFY((shown = form->findChild<QMessageBox*>()) != nullptr && shown->isVisible());
+#ifdef _WIN32
+        // The system's own words, which wine's and Windows' differ in.
+        QVERIFY2(shown->text().startsWith("Cannot log to " + log + ": "), qPrintable(shown->text()));
+#else
         QCOMPARE(shown->text(), "Cannot log to " + log + ": No such file or directory.");
+#endif
         QVERIFY(form->isVisible());
         QVERIFY(form->DisplayMemo->logFile().isEmpty());
         QVERIFY(!modalBoxWaited);

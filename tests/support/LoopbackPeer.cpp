@@ -166,6 +166,16 @@ void LoopbackPeer::reset()
     closeNow();
 }
 
+bool underWine()
+{
+#ifdef _WIN32
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 char* toString(LoopbackPeer::Ending ending)
 {
     switch (ending) {

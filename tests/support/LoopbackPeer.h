@@ -61,4 +61,21 @@ private:
 // QCOMPARE prints an ending by name.
 char* toString(LoopbackPeer::Ending ending);
 
+// Whether this Windows program runs under wine, which differs from Windows where a test says so.
+bool underWine();
+
+}  // namespace testsupport
+
+// QCOMPARE of how a peer found its connection ended. Wine ends a socket closed with linger 0 in
+// order (a FIN), where Windows and Linux reset it: under wine that one comparison is expected to
+// fail, and does not stop the test.
+#define VORNIC_COMPARE_ENDING(actual, expected)                                                                 \
+    do {                                                                                                      \
+        if (testsupport::underWine() && (expected) == testsupport::LoopbackPeer::Ending::Reset)               \
+            QEXPECT_FAIL("", "wine closes a socket with linger 0 in order, without a reset", Continue);        \
+        QCOMPARE(actual, expected);                                                                           \
+    } while (false)
+
+namespace testsupport {
+
 }  // namespace testsupport

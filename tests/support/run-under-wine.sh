@@ -1,10 +1,13 @@
 #!/bin/sh
 # Runs one test program of the Windows build under wine, as ctest's command:
-#   run-under-wine.sh qt|gtest PROGRAM.exe [ARGUMENTS...]
-# A Qt Test program under wine writes nothing when its output is a pipe or a file, so its
-# results go to a file of their own (-o FILE,txt) that is printed afterwards. Each program starts
-# without a settings file: its application-data folder is a fresh one of its own.
-# WINEPREFIX and WINEPATH come from the caller (scripts/windows-test.sh).
+#   run-under-wine.sh gtest|qt PROGRAM.exe [NAME=VALUE...] [-- ARGUMENTS...]
+# Wine hands a Windows program no QT_ variable of its own environment, so the NAME=VALUE pairs
+# (QT_QPA_PLATFORM=offscreen, say) are set by a batch file that starts the program. A Qt Test
+# program under wine writes nothing when its output is a pipe or a file, so its results go to a
+# file of their own (-o FILE,txt) that is printed afterwards. Each program starts without a
+# settings file (its application-data folder is a fresh one of its own) and in the English (US)
+# regional settings, which wine takes from LC_ALL. WINEPREFIX and WINEPATH come from the caller
+# (scripts/windows-test.sh).
 set -u
 kind=$1
 program=$2
@@ -13,15 +16,28 @@ wine=${VORNIC_WINE:-wine}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/appdata"
-APPDATA=$(winepath -w "$work/appdata" 2>/dev/null)
-export APPDATA WINEDEBUG=-all
-if [ "$kind" = qt ]; then
-  "$wine" "$program" -o "$(winepath -w "$work/out.txt" 2>/dev/null),txt" "$@" >/dev/null 2>&1
-  status=$?
-  cat "$work/out.txt" 2>/dev/null || echo "no results: the program ended with status $status before writing any"
-else
-  "$wine" "$program" "$@" >"$work/out.txt" 2>&1
-  status=$?
-  cat "$work/out.txt"
-fi
+export WINEDEBUG=-all LC_ALL=en_US.UTF-8
+
+# A line of the batch file, as cmd reads it (printf: a shell's echo would take "\t" for a tab).
+line() { printf '%s\r\n' "$1"; }
+windows() { winepath -w "$1" 2>/dev/null; }
+{
+  line "@echo off"
+  line "set \"APPDATA=$(windows "$work/appdata")\""
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    line "set \"$1\""
+    shift
+  done
+  [ "${1:-}" = "--" ] && shift
+  if [ "$kind" = qt ]; then
+    line "\"$(windows "$program")\" -o \"$(windows "$work/out.txt"),txt\" $*"
+  else
+    line "\"$(windows "$program")\" $* > \"$(windows "$work/out.txt")\" 2>&1"
+  fi
+  line "exit /b %ERRORLEVEL%"
+} >"$work/run.bat"
+
+"$wine" cmd /c "$(windows "$work/run.bat")" >/dev/null 2>&1
+status=$?
+cat "$work/out.txt" 2>/dev/null || echo "no results: the program ended with status $status before writing any"
 exit $status
