@@ -4,6 +4,7 @@
 # machine, find it there: the folder's name carries the Qt version and a hash of the options and
 # the toolchain, so changing either builds anew beside the old one.
 #   VORNIC_CROSS_CACHE   where the builds are kept (default ~/.cache/vornic)
+#   scripts/cross-qt.sh --cached   only says whether it is there: prints it, or fails
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
@@ -29,6 +30,9 @@ prefix=$cache/qt6-base-${version//[^A-Za-z0-9.]/_}-mingw64-$key
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
+fi
+if [ "${1:-}" = "--cached" ]; then
+  exit 1
 fi
 
 # A build that was stopped goes on where it was.

@@ -12,6 +12,8 @@ packages=(
   dpkg-dev
   # The Windows programs and tests run under wine (64-bit loader); the installer is NSIS's.
   wine wine64 nsis
+  # The faces a Windows desktop has, "MS Sans Serif" among them, for the window under wine.
+  fonts-wine
 )
 
 sudo_cmd=()
