@@ -1,0 +1,37 @@
+#pragma once
+// What a send field's text stands for on the wire: the text as it is, the text with escapes
+// (\r \n \t \0 \\ \xHH), or pairs of hex digits; then the line end chosen for the field. A text
+// that does not read in its mode sends nothing: the error names the first bad character's column.
+// Pure, and linear in the text.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sending {
+
+enum class SendMode { Text, Escapes, Hex };
+enum class LineEnd { CrLf, Lf, Cr, None };
+
+struct EncodeError {
+    std::size_t column = 0;  // 1-based, one column per byte of the field's text
+    std::string message;     // "Not hex at column 7: 'g'"
+};
+
+struct Encoded {
+    std::string bytes;
+    std::optional<EncodeError> error;  // when set, bytes is empty and nothing is to be sent
+};
+
+Encoded encodeForSending(std::string_view text, SendMode mode, LineEnd end);
+
+std::string_view lineEndBytes(LineEnd end);
+
+// The names the settings file keeps them by ("text", "escapes", "hex"; "crlf", "lf", "cr",
+// "none"), and back; nothing for a name that is none of them.
+std::string_view settingOf(SendMode mode);
+std::string_view settingOf(LineEnd end);
+std::optional<SendMode> sendModeOfSetting(std::string_view setting);
+std::optional<LineEnd> lineEndOfSetting(std::string_view setting);
+
+}  // namespace sending
