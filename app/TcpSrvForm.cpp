@@ -8,12 +8,16 @@
 #include "base/CatchFailures.h"
 #include "base/ErrorSink.h"
 #include "base/Guarded.h"
+#include "clients/ClientChannel.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
+#include "sending/SendField.h"
+#include "sending/SendFieldChoices.h"
 #include "settings/PaneChoices.h"
 #include "settings/TcpPageFields.h"
+#include "udp/UdpChannel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,6 +68,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     udpReceiveBuffer.resize(TNMUDP::kMaxDatagram);
     wireHandlers();
     preparePanes();
+    prepareSendFields();
 
     // With the whole layout applied, the components complete their own set-up.
     base::runGuarded([this] { NMUDP->Open(); });
@@ -73,6 +78,11 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
 TTcpSrvForm::~TTcpSrvForm()
 {
     FormPlacement1.SaveAtDestruction();
+    // The send fields' repeats and file sends end before what they send through.
+    delete sendField1;
+    delete sendField2;
+    delete udpSendField;
+    sendField1 = sendField2 = udpSendField = nullptr;
     // The components go before the controls, told first that nobody listens any more: no
     // notification reaches a handler and nothing is written to a pane while the window goes.
     // Each closes what it holds as it goes, in the same way as when the user closes it.
@@ -100,6 +110,24 @@ void TTcpSrvForm::preparePanes()
     mClient2->setStreamCapture(true);
 }
 
+void TTcpSrvForm::prepareSendFields()
+{
+    using sending::SendField;
+    client1Channel_ = std::make_unique<clients::ClientChannel>(*sC1, *mClient1);
+    client2Channel_ = std::make_unique<clients::ClientChannel>(*sC2, *mClient2);
+    udpChannel_ = std::make_unique<udp::UdpChannel>(*NMUDP, *mUDP);
+    sendField1 = new SendField(txtSend1, SendField::Kind::Stream, *client1Channel_, this);
+    sendField2 = new SendField(txtSend2, SendField::Kind::Stream, *client2Channel_, this);
+    udpSendField = new SendField(udpsend, SendField::Kind::Datagram, *udpChannel_, this);
+    udpSendField->setDatagramTarget(udpChannel_.get());
+    udpSendField->setBroadcastSwitch([this](bool on) { NMUDP->SetBroadcast(on); }, [this] { return NMUDP->Broadcast(); });
+}
+
+std::vector<sending::NamedSendField> TTcpSrvForm::namedSendFields() const
+{
+    return {{"txtSend1", sendField1}, {"txtSend2", sendField2}, {"udpsend", udpSendField}};
+}
+
 void TTcpSrvForm::detachHandlers()
 {
     WSocketServer1->OnClientConnect = nullptr;
@@ -110,6 +138,7 @@ void TTcpSrvForm::detachHandlers()
         client->OnDataAvailable = nullptr;
         client->OnSessionClosed = nullptr;
         client->OnError = nullptr;
+        client->OnDataSent = nullptr;
     }
     NMUDP->OnDataReceived = nullptr;
     NMUDP->OnDataDropped = nullptr;
@@ -134,6 +163,7 @@ void TTcpSrvForm::wireHandlers()
     sC1->OnDataAvailable = [this](TWSocket& s, std::uint16_t e) { sC1DataAvailable(s, e); };
     sC1->OnSessionClosed = [this](TWSocket& s, std::uint16_t e) { sC1SessionClosed(s, e); };
     sC1->OnError = [this](TWSocket& s) { sC1Error(s); };
+    sC1->OnDataSent = [this](TWSocket& s) { sC1DataSent(s); };
 
     base::guardedConnect(chkC2, &QCheckBox::toggled, this, [this](bool) { chkC2Click(); });
     app::KeyPressHook::install(txtSend2, [this](char& key) { txtSend2KeyPress(key); });
@@ -141,6 +171,7 @@ void TTcpSrvForm::wireHandlers()
     sC2->OnDataAvailable = [this](TWSocket& s, std::uint16_t e) { sC2DataAvailable(s, e); };
     sC2->OnSessionClosed = [this](TWSocket& s, std::uint16_t e) { sC2SessionClosed(s, e); };
     sC2->OnError = [this](TWSocket& s) { sC2Error(s); };
+    sC2->OnDataSent = [this](TWSocket& s) { sC2DataSent(s); };
 
     base::guardedConnect(Button3, &QPushButton::clicked, this, [this](bool) { Button3Click(); });
     base::guardedConnect(btSend, &QPushButton::clicked, this, [this](bool) { btSendClick(); });
@@ -184,6 +215,7 @@ void TTcpSrvForm::FormShow()
         settings::loadPaneChoices(file, namedPanes());
         failures = held.messages();
     }
+    sending::loadSendChoices(file, namedSendFields());
     if (!failures.empty())
         base::post(this, [this, failures] { app::ErrorBox::showWithoutWaiting(failures, this); });
 }
@@ -194,6 +226,8 @@ void TTcpSrvForm::FormClose()
     std::vector<settings::IniEntry> entries =
         settings::tcpPageFieldEntries({txtPort, txtIPC1, txtIPC2, txtPortC1, txtPortC2});
     for (settings::IniEntry& entry : settings::paneChoiceEntries(namedPanes()))
+        entries.push_back(std::move(entry));
+    for (settings::IniEntry& entry : sending::sendChoiceEntries(namedSendFields()))
         entries.push_back(std::move(entry));
     settings::TIniFile(SettingsFileName).WriteStrings(entries);
 }

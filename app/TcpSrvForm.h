@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,14 @@ class Exception;
 namespace panes {
 class LogPane;
 struct PaneEntry;
+}
+namespace sending {
+class SendChannel;
+class SendField;
+struct NamedSendField;
+}
+namespace udp {
+class UdpChannel;
 }
 
 class TTcpSrvForm : public QWidget {
@@ -82,6 +91,12 @@ public:
     TNMUDP* NMUDP = nullptr;
     settings::TFormPlacement FormPlacement1{this, "vornic.ini", "form"};
 
+    // What each send field's menu chose, its history, its repeat and file send, and what it sends
+    // through.
+    sending::SendField* sendField1 = nullptr;
+    sending::SendField* sendField2 = nullptr;
+    sending::SendField* udpSendField = nullptr;
+
     std::string SettingsFileName;
     // The receive handler's buffer: room for the largest datagram, made once.
     std::vector<char> udpReceiveBuffer;
@@ -120,12 +135,14 @@ public:
     void sC1DataAvailable(TWSocket& sender, std::uint16_t error);
     void sC1SessionClosed(TWSocket& sender, std::uint16_t error);
     void sC1Error(TWSocket& sender);
+    void sC1DataSent(TWSocket& sender);
     void chkC2Click();
     void txtSend2KeyPress(char& key);
     void sC2SessionConnected(TWSocket& sender, std::uint16_t error);
     void sC2DataAvailable(TWSocket& sender, std::uint16_t error);
     void sC2SessionClosed(TWSocket& sender, std::uint16_t error);
     void sC2Error(TWSocket& sender);
+    void sC2DataSent(TWSocket& sender);
 
     // The UDP endpoint (udp/).
     void Button3Click();
@@ -142,5 +159,11 @@ private:
     void wireHandlers();
     void detachHandlers();
     void preparePanes();
+    void prepareSendFields();
     std::vector<settings::NamedPane> namedPanes() const;
+    std::vector<sending::NamedSendField> namedSendFields() const;
+
+    std::unique_ptr<sending::SendChannel> client1Channel_;
+    std::unique_ptr<sending::SendChannel> client2Channel_;
+    std::unique_ptr<udp::UdpChannel> udpChannel_;
 };

@@ -2,6 +2,7 @@
 
 #include "net/TWSocket.h"
 #include "panes/LogPane.h"
+#include "sending/SendField.h"
 #include "text/FieldText.h"
 
 #include <QCheckBox>
@@ -33,8 +34,14 @@ void ClientPanel::keyPressed(char& key)
         return;
     // The field never receives the Return, whether anything is sent or not.
     key = 0;
-    if (controls_.connectBox->isChecked())
-        controls_.socket->SendStr(text::fieldBytes(controls_.sendField) + "\r\n");
+    if (!controls_.connectBox->isChecked())
+        return;
+    // A text that does not read in the field's mode sends nothing; the field says where.
+    const std::optional<std::string> bytes = controls_.sender->bytesToSend();
+    if (!bytes)
+        return;
+    controls_.sender->sent();
+    controls_.socket->SendStr(*bytes);
 }
 
 void ClientPanel::sessionConnected(std::uint16_t error)
@@ -51,6 +58,8 @@ void ClientPanel::dataAvailable()
 
 void ClientPanel::sessionClosed()
 {
+    // A repeat or a file send ends with the connection, saying so in the pane.
+    controls_.sender->connectionEnded();
     // A ticked box clears, and its click handler runs at once, nested, and closes the socket.
     controls_.connectBox->setChecked(false);
 }
@@ -58,6 +67,11 @@ void ClientPanel::sessionClosed()
 void ClientPanel::failed()
 {
     log(name_ + " error");
+}
+
+void ClientPanel::dataTaken()
+{
+    controls_.sender->dataTaken();
 }
 
 void ClientPanel::log(std::string_view text)

@@ -10,6 +10,9 @@ class TWSocket;
 namespace panes {
 class LogPane;
 }
+namespace sending {
+class SendField;
+}
 
 namespace clients {
 
@@ -22,6 +25,7 @@ public:
         panes::LogPane* pane;
         QCheckBox* connectBox;
         TWSocket* socket;
+        sending::SendField* sender;  // what the send field sends, and how
     };
 
     // name: "Client 1", the start of the pane's lines.
@@ -33,6 +37,7 @@ public:
     void dataAvailable();
     void sessionClosed();
     void failed();
+    void dataTaken();
 
 private:
     void log(std::string_view text);

@@ -35,6 +35,8 @@ int setReuseAddress(SocketHandle fd, bool on);
 int setKeepAlive(SocketHandle fd, bool on);
 int setLinger(SocketHandle fd, bool on, int seconds);
 int setReceiveBuffer(SocketHandle fd, int bytes);
+// Datagrams to a broadcast address allowed (they are refused with 10013 otherwise).
+int setBroadcast(SocketHandle fd, bool on);
 
 int bindTo(SocketHandle fd, Ipv4Endpoint local);
 int listenOn(SocketHandle fd, int backlog);

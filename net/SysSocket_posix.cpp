@@ -74,6 +74,7 @@ int shutdownSending(SocketHandle socket)
 int setReuseAddress(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0); }
 int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
 int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
+int setBroadcast(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
 
 int setLinger(SocketHandle socket, bool on, int seconds)
 {

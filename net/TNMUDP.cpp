@@ -66,6 +66,8 @@ void TNMUDP::reopen(int port)
     fd_ = static_cast<net::SocketHandle>(opened.value);
     net::setReceiveBuffer(fd_, kReceiveQueueBytes);
     net::setDropCounting(fd_, true);
+    if (broadcast_)
+        net::setBroadcast(fd_, true);
     // Without address reuse: a port another program holds must stay refused.
     bindError_ = net::bindTo(fd_, {0, static_cast<std::uint16_t>(port & 0xFFFF)});
     localPort_ = port;
@@ -162,6 +164,31 @@ void TNMUDP::ReadBuffer(char* buffer, int& length) const
     if (count > 0)
         std::memcpy(buffer, current_.data(), static_cast<std::size_t>(count));
     length = count;
+}
+
+void TNMUDP::SetBroadcast(bool on)
+{
+    broadcast_ = on;
+    if (fd_ != net::kNoSocket)
+        net::setBroadcast(fd_, on);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint16_t>> TNMUDP::RemoteEndpoint()
+{
+    const auto port = static_cast<std::uint16_t>(RemotePort & 0xFFFF);
+    const std::optional<std::uint32_t> address = remoteAddress(RemoteHost);
+    if (!address)
+        return std::nullopt;
+    if (*address == 0)
+        throw UDPSockError("Null Remote Address");
+    return std::pair{*address, port};
+}
+
+int TNMUDP::SendTo(std::pair<std::uint32_t, std::uint16_t> to, std::string_view bytes)
+{
+    if (fd_ == net::kNoSocket)
+        return net::kNotSocket;
+    return net::sendDatagram(fd_, bytes.data(), bytes.size(), {to.first, to.second}).error;
 }
 
 void TNMUDP::SendBuffer(const char* buffer, int length)

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,16 @@ public:
     // True while a send waits for a host lookup.
     bool LookupPending() const { return pendingLookup_ != nullptr; }
 
+    // Datagrams to a broadcast address allowed, on this socket and on those set up after it.
+    // Off at start: such a send fails with 10013.
+    void SetBroadcast(bool on);
+    bool Broadcast() const { return broadcast_; }
+    // Where RemoteHost and RemotePort point now, worked out as a send does (a name is looked up
+    // while the event loop runs); raises as SendBuffer does. Nothing when the lookup was given up.
+    std::optional<std::pair<std::uint32_t, std::uint16_t>> RemoteEndpoint();
+    // One datagram of those bytes to that endpoint: 0, or the socket error code; raises nothing.
+    int SendTo(std::pair<std::uint32_t, std::uint16_t> to, std::string_view bytes);
+
     TOnReceive OnDataReceived;
     // Datagrams were lost, that many since the last report, before the next one reported.
     TOnDropped OnDataDropped;
@@ -101,4 +113,5 @@ private:
     // Shared with a send that waits, so that it can tell whether this object still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool destroying_ = false;
+    bool broadcast_ = false;
 };

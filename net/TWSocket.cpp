@@ -110,10 +110,13 @@ void TWSocket::onWritable()
 {
     if (destroying_)
         return;
-    if (state_ == wsConnecting)
+    if (state_ == wsConnecting) {
         reportCompletion();
-    else if (state_ == wsConnected)
+    } else if (state_ == wsConnected) {
         tryToSend();
+        if (state_ == wsConnected && sendQueue_.empty() && OnDataSent)
+            OnDataSent(*this);
+    }
 }
 
 void TWSocket::reportCompletion()

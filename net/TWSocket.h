@@ -42,6 +42,8 @@ public:
     void Close();
     // Queues the bytes, written in order as the connection takes them.
     void SendStr(std::string_view data);
+    // Bytes given to SendStr that the connection has not taken yet.
+    std::size_t SendQueueBytes() const { return sendQueue_.size(); }
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.
@@ -51,6 +53,8 @@ public:
     TDataAvailable OnDataAvailable;
     TSessionClosed OnSessionClosed;
     TNotifyEvent OnError;
+    // The connection has taken every queued byte, after it had to wait for room.
+    TNotifyEvent OnDataSent;
 
     // The services database and resolver that Connect consults.
     net::NameLookups Lookups;

@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"
+#include "sending/SendField.h"
 #include "text/FieldText.h"
 #include "udp/DatagramLine.h"
 #include "udp/UdpPortText.h"
@@ -22,8 +23,12 @@ void TTcpSrvForm::Button3Click()
 
 void TTcpSrvForm::btSendClick()
 {
-    const std::string text = text::fieldBytes(udpsend);
-    NMUDP->SendBuffer(text.data(), static_cast<int>(text.size()));
+    // A text that does not read in the field's mode sends nothing; the field says where.
+    const std::optional<std::string> bytes = udpSendField->bytesToSend();
+    if (!bytes)
+        return;
+    udpSendField->sent();
+    NMUDP->SendBuffer(bytes->data(), static_cast<int>(bytes->size()));
 }
 
 void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& FromIP, int Port)

@@ -1,0 +1,33 @@
+#pragma once
+// What a send field sends through, as its owner provides it: a client's connection, or the UDP
+// endpoint.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sending {
+
+class SendChannel {
+public:
+    virtual ~SendChannel() = default;
+    // Sends the bytes now (a connection queues what it cannot take yet); false, with why, when
+    // they cannot go (not connected, a failed send).
+    virtual bool send(std::string_view bytes, std::string& why) = 0;
+    // Bytes handed to send() that the connection has not taken yet (0 for datagrams).
+    virtual std::size_t waiting() const = 0;
+    // A line of the field's pane.
+    virtual void report(const std::string& line) = 0;
+};
+
+// What a file is sent to as datagrams.
+class DatagramTarget {
+public:
+    virtual ~DatagramTarget() = default;
+    // Works out where the datagrams go, once per file; why it cannot, when it cannot.
+    virtual std::optional<std::string> aim() = 0;
+    // One datagram: 0, or the system's socket error code (10035 and 10055 mean "not now").
+    virtual int sendOne(std::string_view datagram) = 0;
+};
+
+}  // namespace sending

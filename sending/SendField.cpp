@@ -1,0 +1,251 @@
+#include "sending/SendField.h"
+
+#include "sending/FileSend.h"
+#include "sending/Repeater.h"
+#include "text/FieldText.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolTip>
+
+namespace sending {
+namespace {
+
+constexpr int kErrorShownMs = 5000;
+constexpr std::size_t kLongestKeptText = 2047;
+
+}  // namespace
+
+SendField::SendField(QLineEdit* field, Kind kind, SendChannel& channel, QObject* parent)
+    : QObject(parent), field_(field), kind_(kind), channel_(channel), lineEnd_(defaultLineEnd()),
+      askers_(dialogAskers())
+{
+    repeater_ = std::make_unique<Repeater>(
+        channel_, [this](std::uint64_t sent) { showRepeatCount(sent); },
+        [this](const std::string& line) {
+            showRepeatCount(0);
+            report(line);
+        });
+    field_->installEventFilter(this);
+    // Typing ends a walk through the history where it is.
+    connect(field_, &QLineEdit::textEdited, this, [this] { history_.stopWalking(); });
+}
+
+SendField::~SendField() = default;
+
+std::optional<std::string> SendField::bytesToSend()
+{
+    Encoded encoded = encodeForSending(text::fieldBytes(field_), mode_, lineEnd_);
+    if (encoded.error) {
+        showError(*encoded.error);
+        return std::nullopt;
+    }
+    return std::move(encoded.bytes);
+}
+
+void SendField::sent()
+{
+    // A settings value is read back to 2047 bytes: a longer text would come back cut.
+    std::string text = text::fieldBytes(field_);
+    if (text.size() <= kLongestKeptText)
+        history_.record(text);
+}
+
+void SendField::showError(const EncodeError& error)
+{
+    // Where the user is looking: at the field, the caret on the bad character.
+    field_->setCursorPosition(static_cast<int>(error.column) - 1);
+    field_->setFocus(Qt::OtherFocusReason);
+    QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), QString::fromStdString(error.message), field_,
+                       QRect(), kErrorShownMs);
+}
+
+void SendField::report(const std::string& line)
+{
+    channel_.report(line);
+}
+
+void SendField::setBroadcastSwitch(std::function<void(bool on)> apply, std::function<bool()> current)
+{
+    broadcastApply_ = std::move(apply);
+    broadcastCurrent_ = std::move(current);
+}
+
+void SendField::setBroadcast(bool on)
+{
+    if (broadcastApply_)
+        broadcastApply_(on);
+}
+
+void SendField::startRepeat(std::chrono::milliseconds interval, std::uint64_t count)
+{
+    const std::optional<std::string> bytes = bytesToSend();
+    if (!bytes)
+        return;
+    sent();
+    repeater_->start(*bytes, interval, count);
+}
+
+void SendField::stopRepeat()
+{
+    repeater_->stop("stopped by the user");
+}
+
+bool SendField::repeating() const { return repeater_->active(); }
+
+void SendField::showRepeatCount(std::uint64_t sent)
+{
+    // The field shows that it repeats, and how many have gone, at its right end.
+    if (!repeater_->active()) {
+        delete badge_;
+        badge_ = nullptr;
+        field_->setTextMargins(0, 0, 0, 0);
+        return;
+    }
+    if (badge_ == nullptr) {
+        badge_ = new QLabel(field_);
+        badge_->setObjectName("repeatCount");
+        badge_->setAutoFillBackground(true);
+        badge_->setForegroundRole(QPalette::HighlightedText);
+        badge_->setBackgroundRole(QPalette::Highlight);
+        badge_->show();
+    }
+    badge_->setText(tr(" repeating: %1 sent ").arg(sent));
+    badge_->adjustSize();
+    const int height = field_->height() - 4;
+    badge_->setGeometry(field_->width() - badge_->width() - 2, 2, badge_->width(), height);
+    field_->setTextMargins(0, 0, badge_->width() + 2, 0);
+}
+
+void SendField::sendFile(const QString& path, DatagramRequest datagrams)
+{
+    cancelFile();
+    file_ = std::make_unique<FileSend>(
+        path, [this](const std::string& line) { report(line); },
+        [this] {
+            // It ends from inside itself: it goes once that call has returned.
+            QMetaObject::invokeMethod(this, [this] {
+                if (file_ && !file_->active())
+                    file_.reset();
+            }, Qt::QueuedConnection);
+        });
+    if (kind_ == Kind::Stream)
+        file_->startStream(channel_);
+    else if (target_ != nullptr)
+        file_->startDatagrams(*target_, datagrams.size, datagrams.perSecond);
+}
+
+void SendField::cancelFile()
+{
+    if (file_ && file_->active())
+        file_->stop("canceled by the user");
+}
+
+bool SendField::sendingFile() const { return file_ && file_->active(); }
+
+void SendField::dataTaken()
+{
+    repeater_->dataTaken();
+    if (file_)
+        file_->dataTaken();
+}
+
+void SendField::connectionEnded()
+{
+    repeater_->stop("the connection ended");
+    if (file_)
+        file_->stop("the connection ended");
+}
+
+bool SendField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != field_)
+        return false;
+    if (event->type() == QEvent::ContextMenu) {
+        QMenu* menu = createMenu(field_);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const std::optional<std::string> text =
+        key == Qt::Key_Up ? history_.older(text::fieldBytes(field_)) : history_.newer();
+    if (text)
+        field_->setText(text::fromBytes(*text));
+    return true;
+}
+
+QMenu* SendField::createMenu(QWidget* parent)
+{
+    QMenu* menu = field_->createStandardContextMenu();
+    menu->setParent(parent, menu->windowFlags());
+    menu->addSeparator();
+
+    QMenu* modes = menu->addMenu(tr("Send &as"));
+    auto* modeGroup = new QActionGroup(modes);
+    for (const auto& [mode, title] : {std::pair{SendMode::Text, tr("&Text")}, std::pair{SendMode::Escapes, tr("Text with &escapes")},
+                                       std::pair{SendMode::Hex, tr("&Hex")}}) {
+        QAction* action = modes->addAction(title, this, [this, mode = mode] { setMode(mode); });
+        action->setCheckable(true);
+        action->setChecked(mode_ == mode);
+        modeGroup->addAction(action);
+    }
+    QMenu* ends = menu->addMenu(tr("Line e&nd"));
+    auto* endGroup = new QActionGroup(ends);
+    for (const auto& [end, title] : {std::pair{LineEnd::CrLf, tr("CR LF")}, std::pair{LineEnd::Lf, tr("LF")},
+                                      std::pair{LineEnd::Cr, tr("CR")}, std::pair{LineEnd::None, tr("None")}}) {
+        QAction* action = ends->addAction(title, this, [this, end = end] { setLineEnd(end); });
+        action->setCheckable(true);
+        action->setChecked(lineEnd_ == end);
+        endGroup->addAction(action);
+    }
+    if (repeating())
+        menu->addAction(tr("Stop rep&eating"), this, [this] { stopRepeat(); });
+    else
+        menu->addAction(tr("Rep&eat..."), this, [this] { askAndRepeat(); });
+    if (sendingFile())
+        menu->addAction(tr("Cancel &file send"), this, [this] { cancelFile(); });
+    else
+        menu->addAction(tr("Send &file..."), this, [this] { askAndSendFile(); });
+    if (hasBroadcast()) {
+        QAction* allow = menu->addAction(tr("Allow &broadcast"), this, [this](bool on) { setBroadcast(on); });
+        allow->setCheckable(true);
+        allow->setChecked(broadcast());
+    }
+    return menu;
+}
+
+void SendField::askAndRepeat()
+{
+    if (!askers_.repeat)
+        return;
+    if (const std::optional<RepeatRequest> request = askers_.repeat(field_))
+        startRepeat(request->interval, request->count);
+}
+
+void SendField::askAndSendFile()
+{
+    if (!askers_.file)
+        return;
+    const QString path = askers_.file(field_);
+    if (path.isEmpty())
+        return;
+    DatagramRequest datagrams;
+    if (kind_ == Kind::Datagram) {
+        const std::optional<DatagramRequest> request = askers_.datagrams ? askers_.datagrams(field_) : std::nullopt;
+        if (!request)
+            return;
+        datagrams = *request;
+    }
+    sendFile(path, datagrams);
+}
+
+}  // namespace sending

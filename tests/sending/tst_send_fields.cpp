@@ -1,0 +1,382 @@
+// The send fields as a user drives them: each mode and line end as bytes a foreign peer receives,
+// a text that does not read, the history across a restart, repeats and file sends and how they
+// end, broadcasting, and the fields' own menus.
+#include "app/TcpSrvForm.h"
+#include "net/TNMUDP.h"
+#include "net/TWSocket.h"
+#include "panes/LogPane.h"
+#include "sending/FileSend.h"
+#include "sending/SendField.h"
+#include "support/ErrorBoxCapture.h"
+#include "support/LoopbackPeer.h"
+#include "support/RawListener.h"
+#include "support/RawUdpPeer.h"
+#include "support/SettingsFolder.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+using sending::LineEnd;
+using sending::SendMode;
+using testsupport::LoopbackPeer;
+
+Q_DECLARE_METATYPE(sending::SendMode)
+Q_DECLARE_METATYPE(sending::LineEnd)
+
+namespace {
+
+constexpr int kWait = 5000;
+
+QStringList paneLines(panes::LogPane* pane)
+{
+    QStringList lines = pane->text().split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// The entries of a menu and its submenus, without the '&' of their mnemonics.
+QStringList entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text().remove('&');
+        texts << text;
+        if (action->menu() != nullptr)
+            for (const QString& inner : entries(action->menu()))
+                texts << text + "/" + inner;
+    }
+    return texts;
+}
+
+void trigger(QMenu* menu, const QString& path)
+{
+    const QStringList parts = path.split('/');
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove('&') != parts.first())
+            continue;
+        if (parts.size() == 1)
+            action->trigger();
+        else
+            trigger(action->menu(), parts.mid(1).join('/'));
+        return;
+    }
+    QFAIL(qPrintable("no menu entry " + path));
+}
+
+}  // namespace
+
+class TestSendFields : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<testsupport::ErrorBoxCapture> errors;
+    std::unique_ptr<TTcpSrvForm> form;
+    std::unique_ptr<testsupport::RawListener> listener;
+    std::unique_ptr<LoopbackPeer> peer;
+
+    void connectClient1()
+    {
+        listener = std::make_unique<testsupport::RawListener>();
+        form->txtIPC1->setText("127.0.0.1");
+        form->txtPortC1->setText(QString::number(listener->port()));
+        form->chkC1->setChecked(true);
+        peer = std::make_unique<LoopbackPeer>(listener->accept());
+        QVERIFY(peer->valid());
+        QTRY_COMPARE_WITH_TIMEOUT(form->sC1->State(), wsConnected, kWait);
+    }
+    void setUpUdp(std::uint16_t remotePort)
+    {
+        form->txtUDPIP->setText("127.0.0.1");
+        form->txtUDPport->setText(QString::number(remotePort));
+        form->txtUDPportC->setText("0");
+        form->Button3->click();
+    }
+    void pressReturn1() { QTest::keyClick(form->txtSend1, Qt::Key_Return); }
+    void showNewForm()
+    {
+        form = std::make_unique<TTcpSrvForm>();
+        form->show();
+    }
+    QString writeFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = tmp->filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        testsupport::useSettingsFolder(tmp->filePath("config"));
+        errors = std::make_unique<testsupport::ErrorBoxCapture>();
+        showNewForm();
+    }
+    void cleanup()
+    {
+        form.reset();
+        peer.reset();
+        listener.reset();
+        errors.reset();
+    }
+
+    void clientSendsTheBytesOfEachModeAndLineEnd_data()
+    {
+        QTest::addColumn<SendMode>("mode");
+        QTest::addColumn<LineEnd>("end");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("as always: text and CR LF") << SendMode::Text << LineEnd::CrLf << "time" << QByteArray("time\r\n");
+        QTest::newRow("text, LF") << SendMode::Text << LineEnd::Lf << "AT" << QByteArray("AT\n");
+        QTest::newRow("text, CR") << SendMode::Text << LineEnd::Cr << "AT" << QByteArray("AT\r");
+        QTest::newRow("text, none") << SendMode::Text << LineEnd::None << "AT" << QByteArray("AT");
+        QTest::newRow("escapes") << SendMode::Escapes << LineEnd::None << "a\\0\\xff\\\\\\r\\n"
+                                 << QByteArray("a\0\xff\\\r\n", 6);
+        QTest::newRow("hex, CR LF") << SendMode::Hex << LineEnd::CrLf << "0x01,0x02 ff" << QByteArray("\x01\x02\xff\r\n");
+        QTest::newRow("8-bit text") << SendMode::Text << LineEnd::None << QString::fromLatin1("\xe9\xfc") << QByteArray("\xe9\xfc");
+    }
+    void clientSendsTheBytesOfEachModeAndLineEnd()
+    {
+        QFETCH(SendMode, mode);
+        QFETCH(LineEnd, end);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, received);
+        connectClient1();
+        form->sendField1->setMode(mode);
+        form->sendField1->setLineEnd(end);
+        form->txtSend1->setText(typed);
+        pressReturn1();
+        QCOMPARE(QByteArray::fromStdString(peer->receive(static_cast<std::size_t>(received.size()))), received);
+    }
+
+    void udpSendsTheBytesOfEachMode()
+    {
+        RawUdpPeer far;
+        setUpUdp(far.port());
+        const std::pair<SendMode, const char*> rows[] = {{SendMode::Text, "Hello"}, {SendMode::Hex, "48 69"},
+                                                         {SendMode::Escapes, "Hi\\r\\n"}};
+        const char* expected[] = {"Hello", "Hi", "Hi\r\n"};
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            form->udpSendField->setMode(rows[i].first);
+            form->udpsend->setText(rows[i].second);
+            form->btSend->click();
+            QCOMPARE(far.nextBytes(), std::string(expected[i]));
+        }
+        // As before, no line end unless one is chosen.
+        form->udpSendField->setMode(SendMode::Text);
+        form->udpSendField->setLineEnd(LineEnd::CrLf);
+        form->udpsend->setText("x");
+        form->btSend->click();
+        QCOMPARE(far.nextBytes(), std::string("x\r\n"));
+        QCOMPARE(errors->texts(), std::vector<std::string>{});
+    }
+
+    void aTextThatDoesNotReadSendsNothingAndSaysWhere()
+    {
+        connectClient1();
+        form->show();
+        form->sendField1->setMode(SendMode::Hex);
+        form->txtSend1->setText("01 02 0g 03");
+        pressReturn1();
+        QCOMPARE(form->txtSend1->text(), QString("01 02 0g 03"));
+        QCOMPARE(form->txtSend1->cursorPosition(), 7);  // before the 'g', column 8
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QString("Not hex at column 8: 'g'"), kWait);
+        // Nothing went: the next send is the next thing the peer sees.
+        form->sendField1->setMode(SendMode::Text);
+        form->txtSend1->setText("probe");
+        pressReturn1();
+        QCOMPARE(peer->receive(7), std::string("probe\r\n"));
+    }
+
+    void historyWalksAndSurvivesARestart()
+    {
+        connectClient1();
+        for (const char* text : {"time", "who", "who", "exit"}) {
+            form->txtSend1->setText(text);
+            pressReturn1();
+        }
+        form->txtSend1->setText("half");
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(form->txtSend1->text(), QString("exit"));
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(form->txtSend1->text(), QString("who"));
+        QTest::keyClick(form->txtSend1, Qt::Key_Down);
+        QTest::keyClick(form->txtSend1, Qt::Key_Down);
+        QCOMPARE(form->txtSend1->text(), QString("half"));
+        form->sendField2->setLineEnd(LineEnd::Lf);
+        QVERIFY(form->close());
+        showNewForm();
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(form->txtSend1->text(), QString("time"));
+        QCOMPARE(form->sendField2->lineEnd(), LineEnd::Lf);
+        QCOMPARE(form->sendField1->lineEnd(), LineEnd::CrLf);
+    }
+
+    void choicesNeverMadeAreNeverWritten()
+    {
+        QVERIFY(form->close());
+        QFile file(testsupport::useSettingsFolder(tmp->filePath("config")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY2(!saved.contains("[send]") && !saved.contains("[history]"), saved.constData());
+    }
+
+    void repeatEndsWithTheConnectionAndSaysSo()
+    {
+        connectClient1();
+        form->txtSend1->setText("ping");
+        form->sendField1->startRepeat(std::chrono::milliseconds(1), 0);
+        QVERIFY(form->sendField1->repeating());
+        QVERIFY(form->txtSend1->findChild<QLabel*>("repeatCount") != nullptr);
+        QCOMPARE(peer->receive(18), std::string("ping\r\nping\r\nping\r\n"));
+        peer->reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->repeating(), kWait);
+        const QStringList lines = paneLines(form->mClient1);
+        QVERIFY2(lines.last().startsWith("Repeat stopped after ") && lines.last().endsWith(" sent: the connection ended"),
+                 qPrintable(lines.last()));
+        QCOMPARE(form->txtSend1->findChild<QLabel*>("repeatCount"), nullptr);
+    }
+
+    void repeatCountsAndStopsByItself()
+    {
+        RawUdpPeer far;
+        setUpUdp(far.port());
+        form->udpsend->setText("tick");
+        form->udpSendField->startRepeat(std::chrono::milliseconds(1), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(far.nextBytes(), std::string("tick"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->repeating(), kWait);
+        QCOMPARE(paneLines(form->mUDP).last(), QString("Repeat done: 5 sent"));
+        QCOMPARE(far.nextBytes(100), std::string("<nothing arrived>"));
+    }
+
+    void fileGoesWholeOverAConnection()
+    {
+        QByteArray content(3 * 1024 * 1024 + 17, '\0');
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>(i * 7);
+        const QString path = writeFile("firmware.bin", content);
+        connectClient1();
+        form->sendField1->sendFile(path);
+        QCOMPARE(QByteArray::fromStdString(peer->receive(static_cast<std::size_t>(content.size()), 20000)), content);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->sendingFile(), kWait);
+        const QString last = paneLines(form->mClient1).last();
+        QVERIFY2(last.startsWith("Sent firmware.bin: 3.0 MiB in "), qPrintable(last));
+        QCOMPARE(form->sC1->State(), wsConnected);  // the connection goes on
+    }
+
+    void fileSendStopsWhenThePeerEndsOrTheFileShrinks()
+    {
+        const QString path = writeFile("big.bin", QByteArray(16 * 1024 * 1024, 'b'));
+        connectClient1();
+        form->sendField1->sendFile(path);
+        // The peer takes nothing: the send waits with a bounded amount handed over.
+        QTRY_VERIFY_WITH_TIMEOUT(form->sC1->SendQueueBytes() > 0, kWait);
+        QVERIFY(form->sC1->SendQueueBytes() <= sending::FileSend::kMostWaiting + sending::FileSend::kChunk);
+        QVERIFY(QFile::resize(path, 1024 * 1024));
+        (void)peer->receiveFor(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->sendingFile(), 10000);
+        QString last = paneLines(form->mClient1).last();
+        QVERIFY2(last.startsWith("Sending big.bin stopped after ") && last.endsWith(": the file shrank to 1.0 MiB"),
+                 qPrintable(last));
+
+        const QString second = writeFile("second.bin", QByteArray(16 * 1024 * 1024, 's'));
+        form->sendField1->sendFile(second);
+        QTRY_VERIFY_WITH_TIMEOUT(form->sC1->SendQueueBytes() > 0, kWait);
+        peer->reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->sendingFile(), kWait);
+        last = paneLines(form->mClient1).last();
+        QVERIFY2(last.startsWith("Sending second.bin stopped after ") && last.endsWith(": the connection ended"),
+                 qPrintable(last));
+    }
+
+    void fileGoesAsDatagramsTheLastOneShorter()
+    {
+        const QString path = writeFile("table.bin", QByteArray("0123456789abcdefghijklmnopqrstuvwxyz!"));
+        RawUdpPeer far;
+        setUpUdp(far.port());
+        form->udpSendField->sendFile(path, sending::DatagramRequest{16, 0});
+        QCOMPARE(far.nextBytes(), std::string("0123456789abcdef"));
+        QCOMPARE(far.nextBytes(), std::string("ghijklmnopqrstuv"));
+        QCOMPARE(far.nextBytes(), std::string("wxyz!"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->sendingFile(), kWait);
+        const QString last = paneLines(form->mUDP).last();
+        QVERIFY2(last.startsWith("Sent table.bin: 37 bytes (3 datagrams) in "), qPrintable(last));
+    }
+
+    void fileThatIsNotThereSaysSo()
+    {
+        connectClient1();
+        form->sendField1->sendFile(tmp->filePath("missing.bin"));
+        QVERIFY(!form->sendField1->sendingFile());
+        QVERIFY2(paneLines(form->mClient1).last().startsWith("Sending missing.bin stopped after 0 bytes: "),
+                 qPrintable(paneLines(form->mClient1).last()));
+    }
+
+    void broadcastIsRefusedUntilAllowed()
+    {
+        form->txtUDPIP->setText("127.255.255.255");
+        form->txtUDPport->setText("9");
+        form->txtUDPportC->setText("0");
+        form->Button3->click();
+        form->btSend->click();
+        QCOMPARE(errors->texts(), std::vector<std::string>{"Error 10013 in function SendTo\r\nPermission denied."});
+        errors->clear();
+        std::unique_ptr<QMenu> menu(form->udpSendField->createMenu(nullptr));
+        trigger(menu.get(), "Allow broadcast");
+        QVERIFY(form->NMUDP->Broadcast());
+        form->btSend->click();
+        QCOMPARE(errors->texts(), std::vector<std::string>{});
+        // Kept for the next start, and set again on a socket set up anew.
+        QVERIFY(form->close());
+        showNewForm();
+        QVERIFY(form->NMUDP->Broadcast());
+        form->Button3->click();
+        form->btSend->click();
+        QCOMPARE(errors->texts(), std::vector<std::string>{});
+    }
+
+    void menusOfferTheFieldsEntriesWithMnemonicsOfTheirOwn()
+    {
+        std::unique_ptr<QMenu> client(form->sendField1->createMenu(nullptr));
+        const QStringList texts = entries(client.get());
+        for (const char* entry : {"Send as/Text", "Send as/Text with escapes", "Send as/Hex", "Line end/CR LF",
+                                  "Line end/LF", "Line end/CR", "Line end/None", "Repeat...", "Send file..."})
+            QVERIFY2(texts.contains(entry), entry);
+        // Beside the standard edit entries.
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith("Copy"); }));
+        QVERIFY(!texts.contains("Allow broadcast"));
+        trigger(client.get(), "Send as/Hex");
+        trigger(client.get(), "Line end/None");
+        QCOMPARE(form->sendField1->mode(), SendMode::Hex);
+        QCOMPARE(form->sendField1->lineEnd(), LineEnd::None);
+        std::unique_ptr<QMenu> udp(form->udpSendField->createMenu(nullptr));
+        QVERIFY(entries(udp.get()).contains("Allow broadcast"));
+        QStringList keys;
+        for (QAction* action : udp->actions())
+            if (const qsizetype amp = action->text().indexOf('&'); amp >= 0)
+                keys << action->text().mid(amp + 1, 1).toLower();
+        const qsizetype count = keys.size();
+        keys.removeDuplicates();
+        QCOMPARE(keys.size(), count);
+    }
+};
+
+QTEST_MAIN(TestSendFields)
+#include "tst_send_fields.moc"
