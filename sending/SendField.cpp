@@ -166,14 +166,18 @@ bool SendField::eventFilter(QObject* watched, QEvent* event)
     if (watched != field_)
         return false;
     if (event->type() == QEvent::ContextMenu) {
-        QMenu* menu = createMenu(field_);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        popUpMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
+    if ((key == Qt::Key_F10 && press->modifiers() == Qt::ShiftModifier) || key == Qt::Key_Menu) {
+        // The keyboard's ways to the context menu on this desktop: the menu comes up at the field.
+        popUpMenu(field_->mapToGlobal(QPoint(0, field_->height())));
+        return true;
+    }
     if (key != Qt::Key_Up && key != Qt::Key_Down)
         return false;
     const std::optional<std::string> text =
@@ -181,6 +185,13 @@ bool SendField::eventFilter(QObject* watched, QEvent* event)
     if (text)
         field_->setText(text::fromBytes(*text));
     return true;
+}
+
+void SendField::popUpMenu(QPoint at)
+{
+    QMenu* menu = createMenu(field_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }
 
 QMenu* SendField::createMenu(QWidget* parent)

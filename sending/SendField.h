@@ -10,6 +10,7 @@
 #include "sending/SendHistory.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,7 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void popUpMenu(QPoint at);
     void showError(const EncodeError& error);
     void showRepeatCount(std::uint64_t sent);
     void report(const std::string& line);

@@ -13,12 +13,14 @@
 #include "support/RawUdpPeer.h"
 #include "support/SettingsFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -350,6 +352,29 @@ private slots:
         form->Button3->click();
         form->btSend->click();
         QCOMPARE(errors->texts(), std::vector<std::string>{});
+    }
+
+    void keyboardOpensTheFieldsMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+    void keyboardOpensTheFieldsMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->PageControl1->setCurrentIndex(1);
+        form->udpsend->setFocus();
+        QTRY_VERIFY(form->udpsend->hasFocus());
+        QTest::keyClick(form->udpsend, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = form->udpsend->findChild<QMenu*>()) != nullptr && menu->isVisible());
+        QVERIFY(entries(menu).contains("Allow broadcast"));
+        menu->close();
     }
 
     void menusOfferTheFieldsEntriesWithMnemonicsOfTheirOwn()
