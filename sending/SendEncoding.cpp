@@ -5,16 +5,22 @@
 namespace sending {
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Each byte's value as a hex digit, -1 for one that is none: a look-up rather than comparisons,
+// as a field may hold megabytes of digits.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    for (auto& v : values)
+        v = -1;
+    for (int c = 0; c < 10; ++c)
+        values['0' + c] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) {
+        values['a' + c] = static_cast<signed char>(10 + c);
+        values['A' + c] = static_cast<signed char>(10 + c);
+    }
+    return values;
+}();
+
+int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // How a byte of the field appears in a message: itself when printable, else its code.
 std::string shown(char c)
@@ -37,12 +43,14 @@ Encoded withEscapes(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\') {
-            bytes += c;
-            continue;
-        }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The text up to the next backslash goes as it stands, in one piece.
+        const std::size_t slash = text.find('\\', i);
+        bytes.append(text.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
+        if (slash == std::string_view::npos)
+            break;
+        i = slash;
         if (i + 1 == text.size())
             return failure(i, "Escape cut short" + at(i) + ": '\\'");
         const char e = text[++i];
@@ -69,6 +77,7 @@ Encoded withEscapes(std::string_view text)
         default:
             return failure(i, "Unknown escape" + at(i) + ": '\\" + shown(e) + "'");
         }
+        ++i;
     }
     return {std::move(bytes), std::nullopt};
 }
