@@ -65,7 +65,6 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     sC1 = new TWSocket(this);
     sC2 = new TWSocket(this);
     NMUDP = new TNMUDP(this);
-    udpReceiveBuffer.resize(TNMUDP::kMaxDatagram);
     wireHandlers();
     preparePanes();
     prepareSendFields();

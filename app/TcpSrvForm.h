@@ -98,7 +98,7 @@ public:
     sending::SendField* udpSendField = nullptr;
 
     std::string SettingsFileName;
-    // The receive handler's buffer: room for the largest datagram, made once.
+    // The receive handler's buffer: room for the largest datagram, made at the first one.
     std::vector<char> udpReceiveBuffer;
     bool FirstShowDone = false;
 

@@ -43,7 +43,9 @@ DatagramReader::~DatagramReader()
 
 void DatagramReader::run()
 {
-    const auto buffers = std::make_unique<char[]>(kPerRead * kSlotBytes);
+    // Not zero-filled: the system writes each slot before it is read, and memory it never writes
+    // (all but the first slots, while datagrams come one at a time) is never touched.
+    const std::unique_ptr<char[]> buffers(new char[kPerRead * kSlotBytes]);
     DatagramSlot slots[kPerRead];
     for (int i = 0; i < kPerRead; ++i) {
         slots[i].buffer = buffers.get() + static_cast<std::size_t>(i) * kSlotBytes;

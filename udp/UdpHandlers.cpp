@@ -33,6 +33,9 @@ void TTcpSrvForm::btSendClick()
 
 void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& FromIP, int Port)
 {
+    // Made at the first datagram, not at the start.
+    if (udpReceiveBuffer.empty())
+        udpReceiveBuffer.resize(TNMUDP::kMaxDatagram);
     int length = static_cast<int>(udpReceiveBuffer.size());
     sender.ReadBuffer(udpReceiveBuffer.data(), length);
     const std::string_view data(udpReceiveBuffer.data(), static_cast<std::size_t>(length));

@@ -1,0 +1,142 @@
+// The process's resident memory once its first window is mapped: an empty Qt Widgets window of
+// the same size beside Vornic's window, each in processes of their own, five of each, on an X
+// display (the one in DISPLAY, else an Xvfb this starts) as a user runs it. Prints the medians of
+// Rss and Pss (/proc/self/smaps_rollup) and the ratio.
+//   bench_start_memory            the comparison
+//   bench_start_memory empty|text|vornic   one process, printing its own figures
+#include "app/Application.h"
+#include "app/DisplayScale.h"
+#include "app/TcpSrvForm.h"
+#include "common/SettingsApart.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWindow>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long rollupKiB(const std::string& field)
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// Shows the window, waits until the window system has mapped and drawn it, and prints its figures.
+int measure(const std::string& mode, int argc, char** argv)
+{
+    bench::keepSettingsApart();
+    app::prepareDisplayScale();
+    QApplication application(argc, argv);
+    std::unique_ptr<QWidget> window;
+    if (mode == "vornic") {
+        app::configureApplication(application);
+        window = std::make_unique<TTcpSrvForm>();
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(545, 568);
+        // The same with one line of text: what drawing any text at all costs (fonts, shaping).
+        if (mode == "text")
+            (new QLabel(QStringLiteral("Port"), window.get()))->move(8, 16);
+    }
+    window->show();
+    while (window->windowHandle() == nullptr || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("%ld %ld\n", rollupKiB("Rss"), rollupKiB("Pss"));
+    std::fflush(stdout);
+    // Kept up a while on request, for a look at its memory map from outside.
+    if (const int hold = qEnvironmentVariableIntValue("VORNIC_BENCH_HOLD_S"); hold > 0)
+        ::sleep(static_cast<unsigned>(hold));
+    return 0;
+}
+
+struct Figures {
+    long rss = 0;
+    long pss = 0;
+};
+
+Figures runChild(const char* self, const char* mode)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        ::execl(self, self, mode, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    char text[128] = {};
+    const ssize_t n = ::read(pipeEnds[0], text, sizeof text - 1);
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    Figures f;
+    if (n > 0)
+        std::sscanf(text, "%ld %ld", &f.rss, &f.pss);
+    return f;
+}
+
+long median(std::vector<long> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        return measure(argv[1], argc, argv);
+
+    pid_t xvfb = 0;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        xvfb = ::fork();
+        if (xvfb == 0) {
+            ::execlp("Xvfb", "Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::sleep(1);
+        ::setenv("DISPLAY", ":97", 1);
+    }
+    ::unsetenv("QT_QPA_PLATFORM");
+    const char* modes[] = {"empty", "vornic", "text"};
+    std::vector<long> rss[3], pss[3];
+    for (int round = 0; round < 5; ++round) {
+        for (int which = 0; which < 3; ++which) {
+            const Figures f = runChild(argv[0], modes[which]);
+            rss[which].push_back(f.rss);
+            pss[which].push_back(f.pss);
+        }
+    }
+    if (xvfb > 0) {
+        ::kill(xvfb, SIGTERM);
+        ::waitpid(xvfb, nullptr, 0);
+    }
+    const double empty = static_cast<double>(median(rss[0]));
+    const double vornic = static_cast<double>(median(rss[1]));
+    std::printf("first mapped window, on an X display, medians of 5 processes each:\n");
+    std::printf("  empty Qt Widgets window: Rss %6.1f MiB, Pss %6.1f MiB\n", empty / 1024, median(pss[0]) / 1024.0);
+    std::printf("  Vornic's window:         Rss %6.1f MiB, Pss %6.1f MiB\n", vornic / 1024, median(pss[1]) / 1024.0);
+    std::printf("  Rss ratio %.2f (aim: at most 1.05)\n", vornic / empty);
+    const double text = static_cast<double>(median(rss[2]));
+    std::printf("  the empty window with one label: Rss %6.1f MiB; Vornic's window over it: %.2f\n", text / 1024,
+                vornic / text);
+    return 0;
+}
