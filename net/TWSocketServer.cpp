@@ -69,6 +69,8 @@ void TWSocketServer::Listen()
     listeningPort_ = bound.ok() ? static_cast<std::uint16_t>(bound.value) : local.endpoint->port;
     acceptWatch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
     state_ = wsListening;
+    acceptFailing_ = false;
+    acceptFailures_ = 0;
 }
 
 void TWSocketServer::Close()
@@ -101,18 +103,32 @@ void TWSocketServer::onAcceptable()
             return;
         if (accepted.error != 0) {
             if (accepted.error == net::kTooManyOpenFiles || accepted.error == net::kNoBufferSpace) {
-                acceptWatch_->setReadEnabled(false);
-                QTimer::singleShot(kAcceptPauseMs, this, [this] {
-                    if (acceptWatch_ && state_ == wsListening)
-                        acceptWatch_->setReadEnabled(true);
-                });
+                pauseAccepting(accepted.error);
                 return;
             }
             continue;  // an accept that carries an error is ignored
         }
+        acceptFailing_ = false;
         // Each on its own: a failure in one accept sequence leaves the others to be taken.
         net::runAsEvent(*this, [&] { acceptConnection(accepted.fd, accepted.peer); });
     }
+}
+
+void TWSocketServer::pauseAccepting(int error)
+{
+    ++acceptFailures_;
+    // The connection waits in the listen queue; accepting goes on a moment later, and the user
+    // hears of it once for each run of such failures, not once for every try.
+    acceptWatch_->setReadEnabled(false);
+    QTimer::singleShot(kAcceptPauseMs, this, [this] {
+        if (acceptWatch_ && state_ == wsListening)
+            acceptWatch_->setReadEnabled(true);
+    });
+    if (acceptFailing_)
+        return;
+    acceptFailing_ = true;
+    // The server's exception road, which keeps it listening when its handler says so.
+    onBackgroundFailure(ESocketException(net::socketErrorMessage(error, "Accept")));
 }
 
 void TWSocketServer::acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer)

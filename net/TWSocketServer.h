@@ -50,6 +50,8 @@ public:
     void Close();
 
     int ClientCount() const { return static_cast<int>(clients_.size()); }
+    // Accepts that failed for want of descriptors or memory, since listening began.
+    unsigned long AcceptFailures() const { return acceptFailures_; }
     TWSocketClient* Client(int index) const { return clients_.at(static_cast<std::size_t>(index)); }
 
 private:
@@ -57,6 +59,7 @@ private:
     void onWritable() override {}
     void onAcceptable();
     void acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer);
+    void pauseAccepting(int error);
     void postDisconnect(TWSocketClient* client);
     void handleDisconnect(TWSocketClient* client);
     void onBackgroundFailure(const Exception& e) noexcept override;
@@ -72,4 +75,6 @@ private:
     std::unique_ptr<net::SocketWatch> acceptWatch_;
     OrderedOwnerList<TWSocketClient> clients_;
     bool destroying_ = false;
+    bool acceptFailing_ = false;
+    unsigned long acceptFailures_ = 0;
 };

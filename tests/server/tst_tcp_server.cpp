@@ -5,6 +5,7 @@
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LocalTime.h"
+#include "support/LoopbackAddress.h"
 #include "support/LoopbackPeer.h"
 
 #include <QCheckBox>
@@ -12,6 +13,11 @@
 #include <QTest>
 
 #include <chrono>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using testsupport::LoopbackPeer;
 using Ending = testsupport::LoopbackPeer::Ending;
@@ -91,6 +97,42 @@ private slots:
         const std::string reply = "Unknown command: 'x'\r\n";
         QVERIFY(peer.send("x\r\n"));
         QCOMPARE(peer.receive(reply.size()), reply);
+    }
+
+    void acceptWithoutDescriptorsIsToldOnceAndGoesOn()
+    {
+#ifdef _WIN32
+        QSKIP("Windows limits sockets by memory alone; there is no limit to lower");
+#else
+        const std::uint16_t port = listen();
+        // Three peers' sockets, made while descriptors are there.
+        testsupport::RawSocket sockets[3];
+        for (auto& s : sockets)
+            s = testsupport::rawOpen(SOCK_STREAM, false);
+        // None to spare: the limit is the lowest free descriptor, so the server's accept fails.
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        for (auto s : sockets) {
+            const sockaddr_in to = testsupport::loopbackAddress(port);
+            QCOMPARE(::connect(testsupport::native(s), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(form->WSocketServer1->AcceptFailures() >= 3, 10000);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        // The server goes on: each waiting connection is greeted.
+        for (auto s : sockets) {
+            LoopbackPeer peer(s);
+            QCOMPARE(peer.receive(19), std::string("Welcome to Vornic\r\n"));
+        }
+        const QStringList lines = paneLines(form->DisplayMemo);
+        QCOMPARE(lines.count("Server exception occured: ESocketException: Error 10024 in function Accept"), 1);
+        QCOMPARE(lines.count("Too many open files"), 1);
+        QCOMPARE(lines.count("Client connecting: 127.0.0.1"), 3);
+#endif
     }
 
     void sessionDurations_data()
