@@ -167,8 +167,8 @@ private slots:
 
     void udpSendsTheBytesOfEachMode()
     {
-        RawUdpPeer far;
-        setUpUdp(far.port());
+        RawUdpPeer board;
+        setUpUdp(board.port());
         const std::pair<SendMode, const char*> rows[] = {{SendMode::Text, "Hello"}, {SendMode::Hex, "48 69"},
                                                          {SendMode::Escapes, "Hi\\r\\n"}};
         const char* expected[] = {"Hello", "Hi", "Hi\r\n"};
@@ -176,14 +176,14 @@ private slots:
             form->udpSendField->setMode(rows[i].first);
             form->udpsend->setText(rows[i].second);
             form->btSend->click();
-            QCOMPARE(far.nextBytes(), std::string(expected[i]));
+            QCOMPARE(board.nextBytes(), std::string(expected[i]));
         }
         // As before, no line end unless one is chosen.
         form->udpSendField->setMode(SendMode::Text);
         form->udpSendField->setLineEnd(LineEnd::CrLf);
         form->udpsend->setText("x");
         form->btSend->click();
-        QCOMPARE(far.nextBytes(), std::string("x\r\n"));
+        QCOMPARE(board.nextBytes(), std::string("x\r\n"));
         QCOMPARE(errors->texts(), std::vector<std::string>{});
     }
 
@@ -257,15 +257,15 @@ private slots:
 
     void repeatCountsAndStopsByItself()
     {
-        RawUdpPeer far;
-        setUpUdp(far.port());
+        RawUdpPeer board;
+        setUpUdp(board.port());
         form->udpsend->setText("tick");
         form->udpSendField->startRepeat(std::chrono::milliseconds(1), 5);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(far.nextBytes(), std::string("tick"));
+            QCOMPARE(board.nextBytes(), std::string("tick"));
         QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->repeating(), kWait);
         QCOMPARE(paneLines(form->mUDP).last(), QString("Repeat done: 5 sent"));
-        QCOMPARE(far.nextBytes(100), std::string("<nothing arrived>"));
+        QCOMPARE(board.nextBytes(100), std::string("<nothing arrived>"));
     }
 
     void fileGoesWholeOverAConnection()
@@ -311,12 +311,12 @@ private slots:
     void fileGoesAsDatagramsTheLastOneShorter()
     {
         const QString path = writeFile("table.bin", QByteArray("0123456789abcdefghijklmnopqrstuvwxyz!"));
-        RawUdpPeer far;
-        setUpUdp(far.port());
+        RawUdpPeer board;
+        setUpUdp(board.port());
         form->udpSendField->sendFile(path, sending::DatagramRequest{16, 0});
-        QCOMPARE(far.nextBytes(), std::string("0123456789abcdef"));
-        QCOMPARE(far.nextBytes(), std::string("ghijklmnopqrstuv"));
-        QCOMPARE(far.nextBytes(), std::string("wxyz!"));
+        QCOMPARE(board.nextBytes(), std::string("0123456789abcdef"));
+        QCOMPARE(board.nextBytes(), std::string("ghijklmnopqrstuv"));
+        QCOMPARE(board.nextBytes(), std::string("wxyz!"));
         QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->sendingFile(), kWait);
         const QString last = paneLines(form->mUDP).last();
         QVERIFY2(last.startsWith("Sent table.bin: 37 bytes (3 datagrams) in "), qPrintable(last));
