@@ -8,8 +8,6 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kTab = 9;
 constexpr std::size_t kTabWidth = 8;
-// Storage kept after a long line has gone; more than this is given back.
-constexpr std::size_t kKeptCapacity = std::size_t{64} << 10;
 
 const char* find(const char* from, const char* end, char c)
 {
@@ -143,14 +141,13 @@ std::string LineFramer::takeRest()
 void LineFramer::dropDelivered()
 {
     if (next_ == lineEnds_.size()) {
-        lineEnds_.clear();
+        // An idle session holds no storage: thousands of them wait between lines.
+        std::vector<std::size_t>().swap(lineEnds_);
         next_ = 0;
     }
     if (start_ == pending_.size()) {
-        pending_.clear();
+        std::string().swap(pending_);
         start_ = 0;
-        if (pending_.capacity() > kKeptCapacity)
-            pending_.shrink_to_fit();
         return;
     }
     // Delivered bytes are moved out only once they are the larger part, so each byte is moved

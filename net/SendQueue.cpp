@@ -1,9 +1,6 @@
 #include "net/SendQueue.h"
 
 namespace net {
-namespace {
-constexpr std::size_t kKeptCapacity = 16 * 1024;
-}
 
 void SendQueue::consume(std::size_t count)
 {
@@ -20,12 +17,8 @@ void SendQueue::consume(std::size_t count)
 
 void SendQueue::clear()
 {
-    // A large burst once queued holds no memory after it is written; the storage of everyday
-    // replies is kept for the next.
-    if (bytes_.capacity() > kKeptCapacity)
-        std::string().swap(bytes_);
-    else
-        bytes_.clear();
+    // A queue holds storage only while bytes wait: thousands of idle sessions hold none.
+    std::string().swap(bytes_);
     written_ = 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Bytes waiting to be written to a connection, in the order they were given, without limit.
+// Bytes waiting to be written to a connection, in the order they were given, without limit;
+// storage only while some wait.
 #include <cstddef>
 #include <string>
 #include <string_view>

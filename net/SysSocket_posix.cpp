@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -246,7 +247,22 @@ SysResult localPort(SocketHandle socket)
 void raiseOpenFileLimit()
 {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    // As far as the system allows: the hard limit too, up to the system's ceiling, where the
+    // program may raise it (run with the privilege to); else the soft limit up to the hard one.
+    long ceiling = 0;
+    if (std::FILE* f = std::fopen("/proc/sys/fs/nr_open", "r")) {
+        if (std::fscanf(f, "%ld", &ceiling) != 1)
+            ceiling = 0;
+        std::fclose(f);
+    }
+    if (ceiling > 0 && static_cast<rlim_t>(ceiling) > limit.rlim_max) {
+        const rlimit raised{static_cast<rlim_t>(ceiling), static_cast<rlim_t>(ceiling)};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            return;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }

@@ -47,6 +47,11 @@ double greetAll(std::uint16_t port, int k, std::vector<int>& fds)
                 std::perror("socket");
                 return -1;
             }
+            // From 127.0.0.2 to 127.0.0.9 in turn: one source address has ports for only some
+            // 28,000 connections to one port.
+            sockaddr_in from = bench::loopback(0);
+            from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<std::uint32_t>(opened % 8));
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from);
             const sockaddr_in sa = bench::loopback(port);
             ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
             epoll_event ev{};
