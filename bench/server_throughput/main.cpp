@@ -3,7 +3,10 @@
 // beside a bare epoll server without window or log that frames and answers the same way and
 // writes what one read produced with one send, in the same run. The clients run in a process of their own, so they do not share the server's
 // process or its event loop.
-//   bench_server_throughput [seconds] [lines in flight per client]      (default: 3 1024)
+//   bench_server_throughput [--x11] [seconds] [lines in flight per client]      (default: 3 1024)
+// With --x11 the window is on an X display, as a user runs it (the one in DISPLAY, else an Xvfb
+// this starts), and the bare server is also measured with 2,048 lines in flight per client, as
+// many as the best client keeps; both ratios are printed.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -15,6 +18,9 @@
 #include "server/SessionCommand.h"
 
 #include <QApplication>
+
+#include <csignal>
+#include <sys/wait.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -252,16 +258,44 @@ double runBareServer(double seconds, int depth)
 
 int main(int argc, char* argv[])
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    const int depth = argc > 2 ? std::atoi(argv[2]) : 1024;
+    const bool x11 = argc > 1 && std::string(argv[1]) == "--x11";
+    const int first = x11 ? 2 : 1;
+    const double seconds = argc > first ? std::atof(argv[first]) : 3.0;
+    const int depth = argc > first + 1 ? std::atoi(argv[first + 1]) : 1024;
     bench::DriverProcess clients(serveRequest);
     clientProcess = &clients;
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    pid_t xvfb = 0;
+    if (!x11) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        xvfb = ::fork();
+        if (xvfb == 0) {
+            ::execlp("Xvfb", "Xvfb", ":96", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::sleep(1);
+        qputenv("DISPLAY", ":96");
+    }
     bench::keepSettingsApart();
     QApplication application(argc, argv);
-    std::printf("%d clients, %d lines in flight each, %.1f s measured per server\n", kClients, depth, seconds);
+    std::printf("%d clients, %d lines in flight each, %.1f s measured per server, window %s\n", kClients, depth,
+                seconds, x11 ? "on an X display" : "offscreen");
     const double bare = runBareServer(seconds, depth);
+    if (x11) {
+        const double deep = runBareServer(seconds, 2048);
+        const double program = runProgramServer(seconds, depth);
+        std::printf("bare epoll server:               %10.0f replies/s\n", bare);
+        std::printf("bare, 2048 lines in flight each: %10.0f replies/s\n", deep);
+        std::printf("program (window on X, log):      %10.0f replies/s\n", program);
+        std::printf("ratio program / bare: %.3f, to the bare server at 2048 in flight: %.3f   (aim: at least 0.25)\n",
+                    program / bare, program / deep);
+        if (xvfb > 0) {
+            ::kill(xvfb, SIGTERM);
+            ::waitpid(xvfb, nullptr, 0);
+        }
+        return 0;
+    }
     const double program = runProgramServer(seconds, depth);
     QTemporaryDir logs;
     const double logged = runProgramServer(seconds, depth, logs.filePath("server.log"));
