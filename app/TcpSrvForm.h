@@ -166,4 +166,6 @@ private:
     std::unique_ptr<sending::SendChannel> client1Channel_;
     std::unique_ptr<sending::SendChannel> client2Channel_;
     std::unique_ptr<udp::UdpChannel> udpChannel_;
+    // The pane line of the server's last received line, its storage used again for the next.
+    std::string receivedLine_;
 };

@@ -73,9 +73,10 @@ void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
 {
     auto& session = static_cast<TTcpSrvClient&>(sender);
     session.LastLine = server::stripLineEnd(session.ReceiveStr());
-    const std::string logged = server::receivedLogLine(session.PeerAddr(), session.LastLine);
-    const std::string from = server::receivedFrom(session.PeerAddr());
-    AppendPaneLine(panes::PaneEntry{logged, true, from, session.LastLine}, DisplayMemo);
+    // The pane's line and the sender's name that starts it, made in storage kept from line to line.
+    const std::size_t from = server::writeReceivedLogLine(receivedLine_, session.PeerAddr(), session.LastLine);
+    const std::string_view logged = receivedLine_;
+    AppendPaneLine(panes::PaneEntry{logged, true, logged.substr(0, from), session.LastLine}, DisplayMemo);
     ExecuteSessionCommand(session);
 }
 
@@ -92,11 +93,13 @@ void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
         }
         return sessions;
     };
-    for (const server::SessionAction& action : server::interpretCommand(client.LastLine, context)) {
-        switch (action.kind) {
-        case server::SessionAction::Kind::Send: client.SendStr(action.bytes); break;
-        case server::SessionAction::Kind::CloseAfterNotification: client.CloseDelayed(); break;
-        case server::SessionAction::Kind::PostTestRequest: client.PostTestException(); break;
-        }
-    }
+    // Replies go straight into the session's output, piece by piece.
+    struct ToSession : server::SessionActions {
+        TTcpSrvClient& client;
+        explicit ToSession(TTcpSrvClient& c) : client(c) {}
+        void send(std::string_view piece) override { client.SendStr(piece); }
+        void closeAfterNotification() override { client.CloseDelayed(); }
+        void postTestRequest() override { client.PostTestException(); }
+    } actions{client};
+    server::interpretCommand(client.LastLine, context, actions);
 }

@@ -7,21 +7,42 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-SessionAction send(std::string bytes)
-{
-    return {SessionAction::Kind::Send, std::move(bytes)};
-}
-
-std::vector<SessionAction> whoReplies(const CommandContext& context)
+void whoReplies(const CommandContext& context, SessionActions& actions)
 {
     const std::vector<PeerEntry> sessions = context.sessionsOldestFirst();
-    std::vector<SessionAction> replies;
-    replies.reserve(sessions.size() + 1);
-    replies.push_back(send("There are " + std::to_string(sessions.size()) + " connected users:" + std::string(kLineEnd)));
-    for (auto it = sessions.rbegin(); it != sessions.rend(); ++it)
-        replies.push_back(send(it->address + ":" + it->port + " " + it->connectedAtText + std::string(kLineEnd)));
-    return replies;
+    actions.send("There are " + std::to_string(sessions.size()) + " connected users:");
+    actions.send(kLineEnd);
+    for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
+        for (std::string_view piece : {std::string_view(it->address), std::string_view(":"), std::string_view(it->port),
+                                       std::string_view(" "), std::string_view(it->connectedAtText), kLineEnd})
+            actions.send(piece);
+    }
 }
+
+// Collects the steps as a list, joining each reply's pieces.
+class ActionList : public SessionActions {
+public:
+    void send(std::string_view piece) override
+    {
+        if (!joining_)
+            list_.push_back({SessionAction::Kind::Send, {}});
+        list_.back().bytes.append(piece);
+        // A reply ends with its line end.
+        joining_ = !(piece.size() >= kLineEnd.size() && piece.substr(piece.size() - kLineEnd.size()) == kLineEnd);
+    }
+    void closeAfterNotification() override { add(SessionAction::Kind::CloseAfterNotification); }
+    void postTestRequest() override { add(SessionAction::Kind::PostTestRequest); }
+    std::vector<SessionAction> take() { return std::move(list_); }
+
+private:
+    void add(SessionAction::Kind kind)
+    {
+        joining_ = false;
+        list_.push_back({kind, {}});
+    }
+    std::vector<SessionAction> list_;
+    bool joining_ = false;
+};
 
 }  // namespace
 
@@ -39,26 +60,43 @@ std::string receivedFrom(std::string_view peerAddress)
 
 std::string receivedLogLine(std::string_view peerAddress, std::string_view line)
 {
-    std::string text = receivedFrom(peerAddress);
-    text.append(": '").append(line).append("'");
+    std::string text;
+    writeReceivedLogLine(text, peerAddress, line);
     return text;
+}
+
+std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line)
+{
+    into.assign("Received from ").append(peerAddress);
+    const std::size_t from = into.size();
+    into.append(": '").append(line).append("'");
+    return from;
+}
+
+void interpretCommand(std::string_view line, const CommandContext& context, SessionActions& actions)
+{
+    if (base::equalsIgnoringAsciiCase(line, "exit")) {
+        actions.closeAfterNotification();
+    } else if (base::equalsIgnoringAsciiCase(line, "time")) {
+        actions.send(context.dateTimeNow());
+        actions.send(kLineEnd);
+    } else if (base::equalsIgnoringAsciiCase(line, "who")) {
+        whoReplies(context, actions);
+    } else if (base::equalsIgnoringAsciiCase(line, "exception")) {
+        actions.postTestRequest();
+    } else if (context.connected) {
+        actions.send("Unknown command: '");
+        actions.send(line);
+        actions.send("'");
+        actions.send(kLineEnd);
+    }
 }
 
 std::vector<SessionAction> interpretCommand(std::string_view line, const CommandContext& context)
 {
-    if (base::equalsIgnoringAsciiCase(line, "exit"))
-        return {{SessionAction::Kind::CloseAfterNotification, {}}};
-    if (base::equalsIgnoringAsciiCase(line, "time"))
-        return {send(context.dateTimeNow() + std::string(kLineEnd))};
-    if (base::equalsIgnoringAsciiCase(line, "who"))
-        return whoReplies(context);
-    if (base::equalsIgnoringAsciiCase(line, "exception"))
-        return {{SessionAction::Kind::PostTestRequest, {}}};
-    if (!context.connected)
-        return {};
-    std::string reply = "Unknown command: '";
-    reply.append(line).append("'").append(kLineEnd);
-    return {send(std::move(reply))};
+    ActionList list;
+    interpretCommand(line, context, list);
+    return list.take();
 }
 
 }  // namespace server

@@ -33,11 +33,29 @@ std::string stripLineEnd(std::string line);
 
 // The pane line that shows a received line before it is acted on.
 std::string receivedLogLine(std::string_view peerAddress, std::string_view line);
+// The same, made in `into` (whose storage is used again from line to line); returns the length
+// of its start, which names the sender: "Received from ", the address.
+std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line);
 // Its start, which names the sender: "Received from ", the address.
 std::string receivedFrom(std::string_view peerAddress);
 
+// Where the steps for a line go as they are found: a reply's pieces straight into the session's
+// output, without a string or a list made for them.
+class SessionActions {
+public:
+    // Consecutive pieces make up one reply; each reply is its own send, in order.
+    virtual void send(std::string_view piece) = 0;
+    virtual void closeAfterNotification() = 0;
+    virtual void postTestRequest() = 0;
+
+protected:
+    ~SessionActions() = default;
+};
+
 // A line with its line end stripped, compared whole with the command words, ASCII letters
-// folded and nothing trimmed. Each Send is its own send, in order.
+// folded and nothing trimmed.
+void interpretCommand(std::string_view line, const CommandContext& context, SessionActions& actions);
+// The same as a list, each reply's pieces joined: each Send is its own send, in order.
 std::vector<SessionAction> interpretCommand(std::string_view line, const CommandContext& context);
 
 }  // namespace server
