@@ -31,8 +31,6 @@ int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-UserFile UserFile::openForReading(const QString& path) { return open(path, Purpose::Reading); }
-UserFile UserFile::openForAppending(const QString& path) { return open(path, Purpose::Appending); }
 
 // Qt's file class opens a named pipe by waiting for its other end and cannot tell what it has
 // opened, so this goes through the system calls: what stands at the path is looked at before it
@@ -67,33 +65,6 @@ UserFile UserFile::open(const QString& path, Purpose purpose)
     }
     return file;
 }
-
-void UserFile::refuse(Status status, std::string problem)
-{
-    close();
-    status_ = status;
-    problem_ = std::move(problem);
-}
-
-UserFile::UserFile(UserFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), status_(other.status_), problem_(std::move(other.problem_)),
-      sizeAtOpen_(other.sizeAtOpen_)
-{
-}
-
-UserFile& UserFile::operator=(UserFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-        status_ = other.status_;
-        problem_ = std::move(other.problem_);
-        sizeAtOpen_ = other.sizeAtOpen_;
-    }
-    return *this;
-}
-
-UserFile::~UserFile() { close(); }
 
 void UserFile::close() noexcept
 {

@@ -1,5 +1,7 @@
 #include "base/UserFile.h"
 
+#include "base/WindowsErrorText.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,20 +14,6 @@ namespace base {
 namespace {
 
 HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-std::string systemText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
-                                 : QStringLiteral("Error %1").arg(error);
-    ::LocalFree(text);
-    if (message.endsWith('.'))
-        message.chop(1);
-    return message.toStdString();
-}
 
 // The names that stand for devices in every folder (CON, NUL, COM1, ...), with any suffix, and
 // paths into the device namespace: opening one can itself do something, so it is not opened.
@@ -42,8 +30,6 @@ bool namesADevice(const QString& path)
 
 }  // namespace
 
-UserFile UserFile::openForReading(const QString& path) { return open(path, Purpose::Reading); }
-UserFile UserFile::openForAppending(const QString& path) { return open(path, Purpose::Appending); }
 
 // As on Linux: what stands at the path is looked at before it is opened and again once it is
 // open; opening never waits (a named pipe without a free instance fails at once on Windows).
@@ -67,7 +53,7 @@ UserFile UserFile::open(const QString& path, Purpose purpose)
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         const bool missing = reading && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
-        file.refuse(missing ? Status::Missing : Status::Failed, systemText(error));
+        file.refuse(missing ? Status::Missing : Status::Failed, windowsErrorText(error));
         return file;
     }
     file.handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -78,40 +64,13 @@ UserFile UserFile::open(const QString& path, Purpose purpose)
     } else if (type != FILE_TYPE_DISK) {
         file.refuse(Status::NotAFile, "a device");
     } else if (!::GetFileSizeEx(h, &size)) {
-        file.refuse(Status::Failed, systemText(::GetLastError()));
+        file.refuse(Status::Failed, windowsErrorText(::GetLastError()));
     } else {
         file.status_ = Status::Open;
         file.sizeAtOpen_ = static_cast<std::uint64_t>(size.QuadPart);
     }
     return file;
 }
-
-void UserFile::refuse(Status status, std::string problem)
-{
-    close();
-    status_ = status;
-    problem_ = std::move(problem);
-}
-
-UserFile::UserFile(UserFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), status_(other.status_), problem_(std::move(other.problem_)),
-      sizeAtOpen_(other.sizeAtOpen_)
-{
-}
-
-UserFile& UserFile::operator=(UserFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-        status_ = other.status_;
-        problem_ = std::move(other.problem_);
-        sizeAtOpen_ = other.sizeAtOpen_;
-    }
-    return *this;
-}
-
-UserFile::~UserFile() { close(); }
 
 void UserFile::close() noexcept
 {
@@ -125,7 +84,7 @@ long long UserFile::read(char* buffer, std::size_t size)
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(size > 0x40000000u ? 0x40000000u : size);
     if (!::ReadFile(native(handle_), buffer, wanted, &got, nullptr)) {
-        problem_ = systemText(::GetLastError());
+        problem_ = windowsErrorText(::GetLastError());
         return -1;
     }
     return got;
@@ -137,7 +96,7 @@ bool UserFile::writeAll(const char* data, std::size_t size)
         DWORD put = 0;
         const auto piece = static_cast<DWORD>(size > 0x40000000u ? 0x40000000u : size);
         if (!::WriteFile(native(handle_), data, piece, &put, nullptr) || put == 0) {
-            problem_ = systemText(::GetLastError());
+            problem_ = windowsErrorText(::GetLastError());
             return false;
         }
         data += put;

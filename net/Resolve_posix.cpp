@@ -2,6 +2,7 @@
 
 #include "net/SocketErrno.h"
 #include "net/SocketError.h"
+#include "net/SockAddr.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -29,13 +30,7 @@ HostLookup lookupHostIpv4(const std::string& name)
     const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &list);
     if (rc != 0)
         return {0, socketErrorFromLookup(rc, errno)};
-    HostLookup result{0, kHostNotFound};
-    for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-        if (ai->ai_family == AF_INET) {
-            result = {ntohl(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr), 0};
-            break;
-        }
-    }
+    const HostLookup result = firstIpv4(list);
     ::freeaddrinfo(list);
     return result;
 }

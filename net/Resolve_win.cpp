@@ -1,6 +1,7 @@
 #include "net/Resolve.h"
 
 #include "net/SocketError.h"
+#include "net/SockAddr.h"
 #include "net/WinsockStart.h"
 
 #include <winsock2.h>
@@ -30,13 +31,7 @@ HostLookup lookupHostIpv4(const std::string& name)
     // Winsock's lookup answers in the socket error codes themselves (11001 for no such host).
     if (const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &list); rc != 0)
         return {0, rc};
-    HostLookup result{0, kHostNotFound};
-    for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-        if (ai->ai_family == AF_INET) {
-            result = {ntohl(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr), 0};
-            break;
-        }
-    }
+    const HostLookup result = firstIpv4(list);
     ::freeaddrinfo(list);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "net/SocketErrno.h"
 #include "net/SocketError.h"
+#include "net/SockAddr.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,20 +21,6 @@ namespace net {
 namespace {
 
 int lastError() { return socketErrorFromErrno(errno); }
-
-sockaddr_in toSockaddr(Ipv4Endpoint endpoint)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(endpoint.port);
-    sa.sin_addr.s_addr = htonl(endpoint.address);
-    return sa;
-}
-
-Ipv4Endpoint fromSockaddr(const sockaddr_in& sa)
-{
-    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
-}
 
 int setIntOption(SocketHandle socket, int level, int name, int value)
 {

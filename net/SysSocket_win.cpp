@@ -3,6 +3,7 @@
 #include "net/SysSocket.h"
 
 #include "net/SocketError.h"
+#include "net/SockAddr.h"
 #include "net/WinsockStart.h"
 
 #include <winsock2.h>
@@ -23,20 +24,6 @@ namespace {
 SOCKET native(SocketHandle socket) { return static_cast<SOCKET>(socket); }
 
 int lastError() { return ::WSAGetLastError(); }
-
-sockaddr_in toSockaddr(Ipv4Endpoint endpoint)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(endpoint.port);
-    sa.sin_addr.s_addr = htonl(endpoint.address);
-    return sa;
-}
-
-Ipv4Endpoint fromSockaddr(const sockaddr_in& sa)
-{
-    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
-}
 
 int setIntOption(SocketHandle socket, int level, int name, int value)
 {

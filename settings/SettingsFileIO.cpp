@@ -1,6 +1,9 @@
 #include "settings/SettingsFileIO.h"
 
 #include "base/UserFile.h"
+#include "settings/SettingsLocation.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -53,6 +56,17 @@ SettingsFileBytes readSettingsFile(const QString& path)
     }
     bytes.resize(filled);
     return {SettingsFileBytes::State::Read, std::move(bytes), {}};
+}
+
+std::optional<std::string> prepareSettingsPlace(const QString& path)
+{
+    if (auto problem = makeSettingsDirectory(path))
+        return problem;
+    // A pipe or device where the file belongs is not ours to replace with a file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return path.toStdString() + " is not a regular file";
+    return std::nullopt;
 }
 
 }  // namespace settings

@@ -37,6 +37,9 @@ SettingsFileBytes readSettingsFile(const QString& path);
 // alone. Creates the directory when it is missing. Returns why a step failed, in the system's
 // words where it has some; nothing when the file was replaced.
 using PieceWriter = std::function<void(std::string_view)>;
+// What both systems' replacements check first: the folder made, and nothing but a regular file
+// (or nothing) where the file belongs. Why not, when it may not be replaced.
+std::optional<std::string> prepareSettingsPlace(const QString& path);
 std::optional<std::string> replaceSettingsFile(const QString& path,
                                                const std::function<void(const PieceWriter& write)>& content);
 

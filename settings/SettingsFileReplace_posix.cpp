@@ -1,8 +1,5 @@
 #include "settings/SettingsFileIO.h"
 
-#include "settings/SettingsLocation.h"
-
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace settings {
@@ -10,13 +7,9 @@ namespace settings {
 std::optional<std::string> replaceSettingsFile(const QString& path,
                                                const std::function<void(const PieceWriter& write)>& content)
 {
-    if (const auto problem = makeSettingsDirectory(path))
+    if (const auto problem = prepareSettingsPlace(path))
         return problem;
-    // A pipe or device where the file belongs is not ours to replace with a file. A read-only
-    // file is refused by QSaveFile itself, although a rename could replace it.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return path.toStdString() + " is not a regular file";
+    // A read-only file is refused by QSaveFile itself, although a rename could replace it.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString().toStdString();

@@ -1,9 +1,8 @@
 #include "settings/SettingsFileIO.h"
 
-#include "settings/SettingsLocation.h"
+#include "base/WindowsErrorText.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <windows.h>
 
@@ -12,20 +11,6 @@
 namespace settings {
 
 namespace {
-
-std::string systemText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
-                                 : QStringLiteral("Error %1").arg(error);
-    ::LocalFree(text);
-    if (message.endsWith('.'))
-        message.chop(1);
-    return message.toStdString();
-}
 
 // A temporary file beside the target, which no one else has.
 HANDLE createTemporary(const QString& path, std::wstring& name, DWORD& error)
@@ -55,11 +40,8 @@ HANDLE createTemporary(const QString& path, std::wstring& name, DWORD& error)
 std::optional<std::string> replaceSettingsFile(const QString& path,
                                                const std::function<void(const PieceWriter& write)>& content)
 {
-    if (const auto problem = makeSettingsDirectory(path))
+    if (const auto problem = prepareSettingsPlace(path))
         return problem;
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return path.toStdString() + " is not a regular file";
     // A read-only file is the user's word that it stays as it is, though a rename could replace it
     // (and does under wine).
     const std::wstring final = QDir::toNativeSeparators(path).toStdWString();
@@ -70,7 +52,7 @@ std::optional<std::string> replaceSettingsFile(const QString& path,
     DWORD error = 0;
     const HANDLE h = createTemporary(path, temporary, error);
     if (h == INVALID_HANDLE_VALUE)
-        return systemText(error);
+        return base::windowsErrorText(error);
     bool written = true;
     content([&](std::string_view piece) {
         while (written && !piece.empty()) {
@@ -93,7 +75,7 @@ std::optional<std::string> replaceSettingsFile(const QString& path,
     }
     if (!written) {
         ::DeleteFileW(temporary.c_str());
-        return systemText(error);
+        return base::windowsErrorText(error);
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
+#include "common/TimerLateness.h"
 #include "panes/LogPane.h"
 
 #include <QApplication>
@@ -111,15 +112,7 @@ WindowRun windowClient()
     form.txtIPC1->setText("127.0.0.1");
     form.txtPortC1->setText(QString::number(peer.port()));
 
-    // A 10 ms timer that notes how late it fires: the longest the window kept the user waiting.
     WindowRun run;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        run.worstTimerLateMs = std::max(run.worstTimerLateMs, sinceTick.nsecsElapsed() / 1e6 - 10);
-        sinceTick.start();
-    });
 
     QEventLoop loop;
     // The box clears by itself when the peer's close has been handled: the whole stream is read.
@@ -128,12 +121,12 @@ WindowRun windowClient()
             loop.quit();
     });
     const auto start = std::chrono::steady_clock::now();
-    sinceTick.start();
-    ticker.start(10);
+    bench::TimerLateness lateness;
     form.chkC1->setChecked(true);
     loop.exec();
     run.seconds = bench::secondsSince(start);
-    ticker.stop();
+    lateness.stop();
+    run.worstTimerLateMs = lateness.worstMs();
     run.rows = form.mClient1->rowCount();
     return run;
 }

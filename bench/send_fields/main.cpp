@@ -9,6 +9,7 @@
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
+#include "common/TimerLateness.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
 #include "panes/LogPane.h"
@@ -138,27 +139,6 @@ private:
     Clock::time_point first_, last_;
 };
 
-// The worst lateness of a 10 ms timer while it runs: how long the window kept the user waiting.
-class Lateness {
-public:
-    Lateness()
-    {
-        ticker_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] {
-            worstMs_ = std::max(worstMs_, since_.nsecsElapsed() / 1e6 - 10);
-            since_.start();
-        });
-        since_.start();
-        ticker_.start(10);
-    }
-    double worstMs() const { return worstMs_; }
-
-private:
-    QTimer ticker_;
-    QElapsedTimer since_;
-    double worstMs_ = 0;
-};
-
 void runUntil(const std::function<bool()>& done)
 {
     while (!done())
@@ -217,7 +197,7 @@ FileRun windowFileSend(TTcpSrvForm& form, const QString& path, std::uint64_t siz
     const long before = bench::statusKiB("VmRSS");
     long highest = before;
     FileRun run;
-    Lateness lateness;
+    bench::TimerLateness lateness;
     QTimer memory;
     QObject::connect(&memory, &QTimer::timeout, [&] { highest = std::max(highest, bench::statusKiB("VmRSS")); });
     memory.start(20);
@@ -281,7 +261,7 @@ int main(int argc, char** argv)
         form.txtUDPportC->setText("0");
         form.Button3->click();
         form.udpsend->setText("tick");
-        Lateness lateness;
+        bench::TimerLateness lateness;
         form.udpSendField->startRepeat(std::chrono::milliseconds(1), 10000);
         runUntil([&] { return !form.udpSendField->repeating(); });
         runUntil([&] { return receiver.count() >= 10000; });

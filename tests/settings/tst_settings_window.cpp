@@ -60,6 +60,22 @@ QStringList fiveFields(TTcpSrvForm& form)
 
 const QStringList kDefaults{"5000", "localhost", "localhost", "5000", "5000"};
 
+// Dismisses any modal box that keeps the program waiting in its own loop, and notes that one did.
+struct ModalBoxWatch {
+    bool waited = false;
+    QTimer timer;
+    ModalBoxWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                waited = true;
+                modal->close();
+            }
+        });
+        timer.start(500);
+    }
+};
+
 }  // namespace
 
 class TestSettingsWindow : public QObject {
@@ -281,16 +297,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         showNewForm();
-        // A modal box would keep the close waiting in its own loop; this dismisses it and says so.
-        bool modalBoxWaited = false;
-        QTimer watchdog;
-        QObject::connect(&watchdog, &QTimer::timeout, [&modalBoxWaited] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modalBoxWaited = true;
-                modal->close();
-            }
-        });
-        watchdog.start(500);
+        // A modal box would keep the close waiting in its own loop.
+        ModalBoxWatch watch;
         const auto shownBoxes = [] {
             QStringList texts;
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -301,7 +309,7 @@ private slots:
         const QStringList twoBoxes(2, "Unable to write to vornic.ini.");
         for (int attempt = 0; attempt < 2; ++attempt) {
             QVERIFY(!form->close());
-            QVERIFY(!modalBoxWaited);
+            QVERIFY(!watch.waited);
             QCOMPARE(QApplication::activeModalWidget(), nullptr);
             QVERIFY(form->isVisible());
             // The boxes of the first attempt are still open at the second: they come again,
@@ -312,7 +320,7 @@ private slots:
         QVERIFY(QFile::remove(blocker.fileName()));
         QVERIFY(form->close());
         QCOMPARE(shownBoxes(), QStringList());
-        QVERIFY(!modalBoxWaited);
+        QVERIFY(!watch.waited);
     }
 
     void aLogThatCannotResumeIsToldOverTheShownWindow()
@@ -320,17 +328,9 @@ private slots:
         box.reset();  // the real boxes this time
         const QString log = tmp->filePath("missing/server.log");
         writeFile("[logs]\nDisplayMemo=" + log.toUtf8() + "\n");
-        bool modalBoxWaited = false;
-        QTimer watchdog;
-        QObject::connect(&watchdog, &QTimer::timeout, [&modalBoxWaited] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modalBoxWaited = true;
-                modal->close();
-            }
-        });
-        watchdog.start(500);
+        ModalBoxWatch watch;
         showNewForm();
-        QVERIFY(!modalBoxWaited);
+        QVERIFY(!watch.waited);
         QMessageBox* shown = nullptr;
         QTRY_VERIFY((shown = form->findChild<QMessageBox*>()) != nullptr && shown->isVisible());
 #ifdef _WIN32
@@ -341,7 +341,7 @@ private slots:
 #endif
         QVERIFY(form->isVisible());
         QVERIFY(form->DisplayMemo->logFile().isEmpty());
-        QVERIFY(!modalBoxWaited);
+        QVERIFY(!watch.waited);
     }
 
     void paneChoicesComeBackAndLogsResume()
