@@ -101,8 +101,10 @@ private slots:
 
     void acceptWithoutDescriptorsIsToldOnceAndGoesOn()
     {
-#ifdef _WIN32
+#if defined(_WIN32)
         QSKIP("Windows limits sockets by memory alone; there is no limit to lower");
+#elif defined(VORNIC_SANITIZED)
+        QSKIP("the sanitizers look at memory through descriptors of their own, which this test takes away");
 #else
         const std::uint16_t port = listen();
         // Three peers' sockets, made while descriptors are there.
