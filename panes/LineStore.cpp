@@ -1,5 +1,6 @@
 #include "panes/LineStore.h"
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,8 +28,17 @@ LineStore::Block& LineStore::reserve(std::uint32_t length)
 {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length) {
         Block fresh;
-        fresh.capacity = std::max(kBlockSize, length);
-        fresh.data.reset(new char[fresh.capacity]);
+        // Sizes in powers of two, so that a block given back fits entries of about its size.
+        fresh.capacity = std::max(kBlockSize, length > (1u << 31) ? length : std::bit_ceil(length));
+        // A spare block is taken when it is not far larger than what it would hold.
+        if (spare_ && spareCapacity_ >= fresh.capacity && spareCapacity_ / 4 <= fresh.capacity) {
+            fresh.capacity = spareCapacity_;
+            fresh.data = std::move(spare_);
+        } else {
+            fresh.data.reset(new char[fresh.capacity]);
+        }
+        spare_.reset();
+        spareCapacity_ = 0;
         blocks_.push_back(std::move(fresh));
     }
     return blocks_.back();
@@ -68,6 +78,10 @@ void LineStore::releaseLines(std::uint32_t id, std::uint32_t count)
         if (&b == &blocks_.back()) {
             b.used = 0;  // the block being filled is simply filled again
         } else {
+            if (b.capacity >= spareCapacity_) {
+                spare_ = std::move(b.data);
+                spareCapacity_ = b.capacity;
+            }
             b.data.reset();
             b.capacity = b.used = 0;
         }
@@ -91,20 +105,39 @@ void LineStore::push(std::string_view text)
 
 void LineStore::pushLines(std::string_view text, bool ontoEmptyLast)
 {
+    pushEntryLines(placeEntry(text), ontoEmptyLast);
+}
+
+LineStore::Entry LineStore::placeEntry(std::string_view text)
+{
     if (text.size() > 0xFFFFFFFFu - kBlockSize)
         throw std::length_error("entry too long for a pane");
-    // One copy of the whole text, line breaks included, then lines pointing into it.
-    const auto total = static_cast<std::uint32_t>(text.size());
-    Block* tail = total > 0 ? &reserve(total) : nullptr;
-    const std::uint32_t blockId = firstBlock_ + static_cast<std::uint32_t>(blocks_.size() - 1);
-    const std::uint32_t base = tail ? tail->used : 0;
-    if (tail) {
-        std::memcpy(tail->data.get() + base, text.data(), total);
-        tail->used += total;
-    }
+    Entry entry;
+    entry.length = static_cast<std::uint32_t>(text.size());
+    if (entry.length == 0)
+        return entry;
+    // One copy of the whole text, line breaks included; lines will point into it.
+    Block& tail = reserve(entry.length);
+    entry.block = firstBlock_ + static_cast<std::uint32_t>(blocks_.size() - 1);
+    entry.offset = tail.used;
+    std::memcpy(tail.data.get() + tail.used, text.data(), entry.length);
+    tail.used += entry.length;
+    return entry;
+}
+
+std::string_view LineStore::entryText(const Entry& entry) const
+{
+    if (entry.length == 0)
+        return {};
+    return std::string_view(block(entry.block).data.get() + entry.offset, entry.length);
+}
+
+void LineStore::pushEntryLines(const Entry& entry, bool ontoEmptyLast, std::size_t from)
+{
+    const std::string_view text = entryText(entry);
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    const char* start = begin;
+    const char* start = begin + from;
     bool first = true;
     std::uint32_t lines = 0;
     for (;;) {
@@ -125,8 +158,8 @@ void LineStore::pushLines(std::string_view text, bool ontoEmptyLast)
         }
         Line line;
         if (stop > start) {
-            line.block = blockId;
-            line.offset = base + static_cast<std::uint32_t>(start - begin);
+            line.block = entry.block;
+            line.offset = entry.offset + static_cast<std::uint32_t>(start - begin);
             line.length = static_cast<std::uint32_t>(stop - start);
             ++lines;
             bytes_ += line.length;
@@ -140,11 +173,12 @@ void LineStore::pushLines(std::string_view text, bool ontoEmptyLast)
             break;
         start = stop + 2;
     }
-    if (tail) {
-        tail->lines += lines;
+    if (entry.length > 0) {
+        Block& b = block(entry.block);
+        b.lines += lines;
         // Bytes that no line points to (nothing but line breaks) go back at once.
-        if (tail->lines == 0)
-            tail->used = base;
+        if (b.lines == 0 && b.used == entry.offset + entry.length)
+            b.used = entry.offset;
     }
 }
 
@@ -215,6 +249,8 @@ void LineStore::clear()
 {
     lines_.clear();
     blocks_.clear();
+    spare_.reset();
+    spareCapacity_ = 0;
     firstBlock_ = 0;
     bytes_ = 0;
     lines_.push_back(Line{});

@@ -30,6 +30,20 @@ public:
     // Appends the pieces of text between CR LF pairs as lines (the first piece onto the last
     // line when that is empty, else as a line of its own), bytes copied once for all of them.
     void pushLines(std::string_view text, bool ontoEmptyLast);
+
+    // Bytes copied into the store that are not lines yet: a pane keeps a fast stream's entry so
+    // until it is looked at, and the next entry's trim makes lines of its newest part only.
+    struct Entry {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    // Copies the text; nothing may be placed or released between this and pushEntryLines.
+    Entry placeEntry(std::string_view text);
+    std::string_view entryText(const Entry& entry) const;
+    // The lines of a placed entry, as pushLines makes them; from `from` on (a line's start) when
+    // the bytes before it are given up.
+    void pushEntryLines(const Entry& entry, bool ontoEmptyLast, std::size_t from = 0);
     void set(std::size_t index, std::string_view text);
     // Inserts empty lines before index.
     void insertEmpty(std::size_t index, std::size_t count);
@@ -65,6 +79,10 @@ private:
 
     std::deque<Line> lines_;
     std::deque<Block> blocks_;
+    // The last block given back, kept for the next one needed: a stream's entries each take a
+    // block of their size, and memory fresh from the system costs a page fault per page.
+    std::unique_ptr<char[]> spare_;
+    std::uint32_t spareCapacity_ = 0;
     std::uint32_t firstBlock_ = 0;  // id of blocks_.front()
     std::size_t bytes_ = 0;
 };

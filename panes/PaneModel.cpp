@@ -12,10 +12,41 @@ std::string toText(const PanePosition& position)
     return std::to_string(position.line) + ":" + std::to_string(position.column);
 }
 
+namespace {
+
+// Where the CR of the last CR LF that ends before `end` is; npos when there is none.
+std::size_t lastLineBreak(std::string_view text, std::size_t end)
+{
+    while (end >= 2) {
+        const std::size_t lf = text.rfind('\n', end - 1);
+        if (lf == std::string_view::npos || lf == 0)
+            break;
+        if (text[lf - 1] == '\r')
+            return lf - 1;
+        end = lf;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 PaneModel::PaneModel(const RowMeasure& measure) : measure_(measure) {}
+
+const LineStore& PaneModel::settled() const
+{
+    if (unsplit_) {
+        const UnsplitEntry entry = *unsplit_;
+        unsplit_.reset();
+        lines_.pushEntryLines(entry.bytes, entry.ontoEmptyLast);
+        if (entry.breakAfter)
+            lines_.push({});
+    }
+    return lines_;
+}
 
 int PaneModel::rowsOfLine(std::size_t index) const
 {
+    settled();
     int rows = lines_.rows(index);
     if (rows < 0) {
         rows = measure_.rowsOf(lines_.line(index));
@@ -27,6 +58,7 @@ int PaneModel::rowsOfLine(std::size_t index) const
 
 int PaneModel::rowCount() const
 {
+    settled();
     for (std::size_t i = firstUnknown_; i < lines_.size(); ++i)
         rowsOfLine(i);
     firstUnknown_ = lines_.size();
@@ -45,6 +77,7 @@ void PaneModel::forgetRows(std::size_t index)
 
 void PaneModel::appendLine(std::string_view bytes)
 {
+    settled();
     const std::size_t nul = bytes.find('\0');
     const std::string_view text = bytes.substr(0, nul);
     const bool ontoEmptyLast = lastLineEmpty();
@@ -63,8 +96,76 @@ void PaneModel::appendLine(std::string_view bytes)
 
 void PaneModel::appendBounded(std::string_view bytes)
 {
-    trimToBound();
-    appendLine(bytes);
+    if (!(unsplit_ && trimUnsplitToBound())) {
+        settled();
+        trimToBound();
+    }
+    if (lineCap_ != 0 || byteCap_ != 0) {
+        appendLine(bytes);
+        return;
+    }
+    // A fast stream brings entries of a thousand lines, most of which the next entry's trim
+    // drops: the entry is kept as bytes, and lines are made of it when it is looked at or of
+    // its newest rows at that trim.
+    const std::size_t nul = bytes.find('\0');
+    const bool ontoEmptyLast = lastLineEmpty();
+    if (ontoEmptyLast)
+        forgetRows(lines_.size() - 1);
+    const LineStore::Entry placed = lines_.placeEntry(bytes.substr(0, nul));
+    unsplit_ = UnsplitEntry{placed, ontoEmptyLast, ontoEmptyLast && nul == std::string_view::npos};
+}
+
+bool PaneModel::trimUnsplitToBound()
+{
+    // The same cut as trimToBound's over the entry's lines, found from the entry's end back.
+    const UnsplitEntry entry = *unsplit_;
+    const std::string_view text = lines_.entryText(entry.bytes);
+    // At least this many lines stand before the entry's second line, each showing a row: the
+    // pane's (the first of the entry joins the last of them when that is empty) and the first.
+    const std::size_t linesBefore = lines_.size() + (entry.ontoEmptyLast ? 0 : 1);
+    walkedRows_.clear();
+    int walked = 0;
+    for (std::size_t end = text.size();;) {
+        const std::size_t lineBreak = lastLineBreak(text, end);
+        if (lineBreak == std::string_view::npos)
+            return false;  // the entry's first line: the pane's own lines decide
+        const std::size_t start = lineBreak + 2;
+        const std::string_view line = text.substr(start, end - start);
+        const int rows = measure_.rowsOf(line);
+        // An empty last line of the pane shows no row.
+        const bool shown = !(walkedRows_.empty() && !entry.breakAfter && line.empty());
+        walkedRows_.push_back(rows);
+        end = lineBreak;
+        if (!shown)
+            continue;
+        if (walked + rows < kRowBound) {
+            walked += rows;
+            continue;
+        }
+        if (walked + rows + linesBefore <= static_cast<std::size_t>(kRowBound + kTrimBatch))
+            return false;
+        // This line and those after it stay, the line without its rows above the newest 200.
+        const std::size_t gone = lines_.size();
+        unsplit_.reset();
+        lines_.pushEntryLines(entry.bytes, false, start);
+        if (entry.breakAfter)
+            lines_.push({});
+        dropFront(gone);
+        for (std::size_t i = 0; i < walkedRows_.size(); ++i)
+            lines_.setRows(i, walkedRows_[walkedRows_.size() - 1 - i]);
+        if (entry.breakAfter)
+            lines_.setRows(lines_.size() - 1, 1);
+        const int cutRows = rows - (kRowBound - walked);
+        if (cutRows > 0) {
+            cutFront(measure_.rowStart(lines_.line(0), cutRows));
+            lines_.setRows(0, rows - cutRows);
+        }
+        knownRows_ = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            knownRows_ += lines_.rows(i);
+        firstUnknown_ = lines_.size();
+        return true;
+    }
 }
 
 void PaneModel::trimToBound()
@@ -185,6 +286,7 @@ void PaneModel::enforceCapacity()
 
 void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
 {
+    settled();
     lineCap_ = lines;
     byteCap_ = bytes;
     enforceCapacity();
@@ -192,6 +294,7 @@ void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
 
 void PaneModel::clear()
 {
+    settled();
     frontCut_ = 0;
     firstLineNumber_ += lines_.size();
     lines_.clear();
@@ -201,6 +304,7 @@ void PaneModel::clear()
 
 std::u16string PaneModel::text() const
 {
+    settled();
     std::u16string out;
     out.reserve(lines_.bytes() + lines_.size());
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -213,6 +317,7 @@ std::u16string PaneModel::text() const
 
 PanePosition PaneModel::replace(PanePosition from, PanePosition to, std::vector<std::string> replacement)
 {
+    settled();
     if (to < from)
         std::swap(from, to);
     const std::size_t last = lines_.size() - 1;
@@ -246,6 +351,7 @@ PanePosition PaneModel::replace(PanePosition from, PanePosition to, std::vector<
 
 void PaneModel::remeasure()
 {
+    settled();
     lines_.forgetAllRows();
     knownRows_ = 0;
     firstUnknown_ = 0;

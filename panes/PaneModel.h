@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,18 +42,27 @@ public:
     // Beyond this many lines or bytes the oldest lines go whole (0: no limit).
     void setCapacity(std::size_t lines, std::size_t bytes);
 
-    // Rows shown, an empty last line left out.
+    // Rows shown, an empty last line left out. Every reading below sees the newest entry whole.
     int rowCount() const;
     int rowsOfLine(std::size_t index) const;
-    std::size_t lineCount() const { return lines_.size(); }
-    std::string_view line(std::size_t index) const { return lines_.line(index); }
-    std::size_t bytes() const { return lines_.bytes(); }
-    // Lines that have left the front since the pane was made: line i is the pane's
-    // (firstLineNumber() + i)-th line ever, which stays true while lines come and go.
-    std::uint64_t firstLineNumber() const { return firstLineNumber_; }
+    std::size_t lineCount() const { return settled().size(); }
+    std::string_view line(std::size_t index) const { return settled().line(index); }
+    std::size_t bytes() const { return settled().bytes(); }
+    // The number of the first line: line i is numbered firstLineNumber() + i for as long as it
+    // stays, and a line that comes later has a higher number than every line before it (lines of
+    // an entry dropped before anything looked at them are not counted).
+    std::uint64_t firstLineNumber() const
+    {
+        settled();
+        return firstLineNumber_;
+    }
     // Bytes the bound has cut from the front of the first line since it became the first (a
     // wrapped line loses its first rows): a place in it that was at column c is now at c - frontCut().
-    std::size_t frontCut() const { return frontCut_; }
+    std::size_t frontCut() const
+    {
+        settled();
+        return frontCut_;
+    }
     // The whole text as shown, lines joined by '\n'.
     std::u16string text() const;
 
@@ -65,6 +75,17 @@ public:
     void remeasure();
 
 private:
+    // The newest bounded entry, copied but not yet made lines (see LineStore::Entry).
+    struct UnsplitEntry {
+        LineStore::Entry bytes;
+        bool ontoEmptyLast = false;
+        bool breakAfter = false;  // an empty line follows it
+    };
+    // Makes lines of the unsplit entry, if there is one.
+    const LineStore& settled() const;
+    // The bound applied over an unsplit entry by making lines of its newest rows only; false
+    // when the entry's newest rows cannot settle it alone.
+    bool trimUnsplitToBound();
     void trimToBound();
     void keepNewestRows(int rows);
     void deleteFrontRows(int rows);
@@ -76,6 +97,8 @@ private:
 
     const RowMeasure& measure_;
     mutable LineStore lines_;
+    mutable std::optional<UnsplitEntry> unsplit_;
+    std::vector<int> walkedRows_;  // kept from trim to trim
     // Lines before this index all have their rows measured; later ones may or may not.
     mutable std::size_t firstUnknown_ = 0;
     mutable std::int64_t knownRows_ = 0;  // rows of every measured line

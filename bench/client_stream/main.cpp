@@ -80,10 +80,16 @@ private:
     std::thread thread_;
 };
 
-double bareRecvLoop()
+struct Reading {
+    double seconds = 0;
+    double cpuSeconds = 0;  // the reading thread's
+};
+
+Reading bareRecvLoop()
 {
     StreamPeer peer;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = bench::threadCpuSeconds();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in to = bench::loopback(peer.port());
     ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
@@ -91,15 +97,16 @@ double bareRecvLoop()
     std::size_t total = 0;
     for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
         total += static_cast<std::size_t>(n);
-    const double seconds = bench::secondsSince(start);
+    const Reading reading{bench::secondsSince(start), bench::threadCpuSeconds() - cpuStart};
     ::close(fd);
     if (total != kStreamBytes)
         std::printf("bare loop received %zu bytes, not %zu\n", total, kStreamBytes);
-    return seconds;
+    return reading;
 }
 
 struct WindowRun {
     double seconds = 0;
+    double cpuSeconds = 0;
     double worstTimerLateMs = 0;
     int rows = 0;
 };
@@ -121,10 +128,12 @@ WindowRun windowClient()
             loop.quit();
     });
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = bench::threadCpuSeconds();
     bench::TimerLateness lateness;
     form.chkC1->setChecked(true);
     loop.exec();
     run.seconds = bench::secondsSince(start);
+    run.cpuSeconds = bench::threadCpuSeconds() - cpuStart;
     lateness.stop();
     run.worstTimerLateMs = lateness.worstMs();
     run.rows = form.mClient1->rowCount();
@@ -140,13 +149,16 @@ int main(int argc, char** argv)
     bench::keepSettingsApart();
     QApplication application(argc, argv);
 
-    const double bare = bareRecvLoop();
+    const Reading bare = bareRecvLoop();
     const WindowRun window = windowClient();
     const double mib = static_cast<double>(kStreamBytes) / (1 << 20);
     std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer\n", mib);
-    std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s)\n", bare, mib / bare);
-    std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s)\n", window.seconds, mib / window.seconds);
-    std::printf("speed client/bare: %7.2f   (aim: at least 0.5)\n", bare / window.seconds);
+    std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s\n", bare.seconds,
+                mib / bare.seconds, bare.cpuSeconds);
+    std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s\n", window.seconds,
+                mib / window.seconds, window.cpuSeconds);
+    std::printf("speed client/bare: %7.2f   (aim: at least 0.8)\n", bare.seconds / window.seconds);
+    std::printf("reading thread's processor time, bare/client: %.2f\n", bare.cpuSeconds / window.cpuSeconds);
     std::printf("worst 10 ms timer lateness while reading: %.1f ms\n", window.worstTimerLateMs);
     std::printf("pane rows at the end: %d\n", window.rows);
     std::printf("memory at the end: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"),

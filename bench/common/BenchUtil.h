@@ -2,6 +2,7 @@
 // Small helpers the benchmarks share: a monotonic clock and the process's memory figures.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,15 @@ namespace bench {
 inline double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time the calling thread has used: on a machine shared with other work, the time
+// a reader spends is steadier than the wall clock's.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM").

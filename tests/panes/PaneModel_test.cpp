@@ -262,6 +262,7 @@ public:
         }
         return out;
     }
+    const std::vector<std::string>& lines() const { return lines_; }
     void clear() { lines_.assign(1, ""); }
     void typeAtEnd(const std::string& bytes) { lines_.back() += bytes; }
 
@@ -279,6 +280,37 @@ private:
     std::vector<std::string> lines_{""};
 };
 
+// Entries of many rows appended one after another onto a nearly empty pane, nothing read in
+// between: where the newest rows alone decide the cut, and where the lines before them still count.
+TEST(PaneModelRows, StreamEntriesCutAsTheRuleDoes)
+{
+    std::string numbered;
+    for (int i = 0; i < 260; ++i)
+        numbered += std::to_string(i) + "\r\n";
+    const std::vector<std::vector<std::string>> sequences = {
+        {"a\r\n" + std::string(2050, 'l'), "next"},
+        {"a\r\n" + std::string(2050, 'l') + "\r\n", "next"},
+        {"typed", "\r\n" + std::string(1990, 'm') + "\r\nb", "next"},
+        {numbered, numbered, "next"},
+        {"x\r\n" + std::string(2600, 'y'), "z"},
+        {numbered.substr(0, 150) + std::string(1000, 'k'), "next", numbered},
+    };
+    for (const std::vector<std::string>& entries : sequences) {
+        TenColumns measure;
+        panes::PaneModel model{measure};
+        ReferencePane reference;
+        for (const std::string& entry : entries) {
+            model.appendBounded(entry);
+            reference.appendBounded(entry);
+        }
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < model.lineCount(); ++i)
+            lines.emplace_back(model.line(i));
+        EXPECT_EQ(lines, reference.lines()) << entries.front().substr(0, 20);
+        EXPECT_EQ(model.rowCount(), reference.rowCount()) << entries.front().substr(0, 20);
+    }
+}
+
 TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
 {
     TenColumns measure;
@@ -287,10 +319,19 @@ TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
     std::mt19937 random(12345);
     std::vector<std::string> pieces = {"short", "a line that wraps into rows", "", "two\r\nlines", "ends\r\n",
                                        std::string(95, 'q'), std::string(4321, 'h')};
+    // A stream's entries: many lines each, most dropped by the next entry's trim before anything
+    // reads them (the model reads them only when asked, below every 97 steps).
     std::string many;
-    for (int i = 0; i < 300; ++i)
+    std::string wrapped;
+    for (int i = 0; i < 300; ++i) {
         many += "entry " + std::to_string(i) + "\r\n";
+        wrapped += std::string(static_cast<std::size_t>(i % 31), 'w') + std::to_string(i) + "\r\n";
+    }
     pieces.push_back(many);
+    pieces.push_back(wrapped + "unfinished");
+    pieces.push_back(wrapped + "\r\n\r\n");
+    pieces.push_back(many + std::string(1, '\0') + "after the zero\r\n");
+    pieces.push_back("\r\r\n\n\r\n" + many.substr(0, 1500) + "\r");
     for (int step = 0; step < 20000; ++step) {
         const unsigned r = random() % 100;
         const std::string& piece = pieces[random() % pieces.size()];
@@ -310,8 +351,12 @@ TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
             model.clear();
             reference.clear();
         }
-        if (step % 97 == 0 || r < 60) {
+        if (step % 97 == 0) {
             ASSERT_EQ(model.rowCount(), reference.rowCount()) << "step " << step;
+            std::vector<std::string> lines;
+            for (std::size_t i = 0; i < model.lineCount(); ++i)
+                lines.emplace_back(model.line(i));
+            ASSERT_EQ(lines, reference.lines()) << "step " << step;
         }
     }
     EXPECT_EQ(model.text(), reference.text());
