@@ -14,6 +14,9 @@ std::string toText(const PanePosition& position)
 
 namespace {
 
+// Fewer bytes than this hold too few lines for the bound to drop many of them.
+constexpr std::size_t kUnsplitLeast = 4096;
+
 // Where the CR of the last CR LF that ends before `end` is; npos when there is none.
 std::size_t lastLineBreak(std::string_view text, std::size_t end)
 {
@@ -100,13 +103,14 @@ void PaneModel::appendBounded(std::string_view bytes)
         settled();
         trimToBound();
     }
-    if (lineCap_ != 0 || byteCap_ != 0) {
+    // A fast stream brings entries of a thousand lines, most of which the next entry's trim
+    // drops: such an entry is kept as bytes, and lines are made of it when it is looked at or of
+    // its newest rows at that trim. An entry too short to hold more lines than the bound keeps
+    // is made lines at once, as the server's are, one a line.
+    if (bytes.size() < kUnsplitLeast || lineCap_ != 0 || byteCap_ != 0) {
         appendLine(bytes);
         return;
     }
-    // A fast stream brings entries of a thousand lines, most of which the next entry's trim
-    // drops: the entry is kept as bytes, and lines are made of it when it is looked at or of
-    // its newest rows at that trim.
     const std::size_t nul = bytes.find('\0');
     const bool ontoEmptyLast = lastLineEmpty();
     if (ontoEmptyLast)

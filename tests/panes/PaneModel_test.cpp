@@ -8,14 +8,16 @@
 
 namespace {
 
-// A pane ten characters wide that wraps anywhere: rows are easy to count by hand.
-class TenColumns : public panes::RowMeasure {
+// A pane so many characters wide that wraps anywhere: rows are easy to count by hand.
+template <std::size_t Columns>
+class FixedColumns : public panes::RowMeasure {
 public:
     std::size_t nextRowStart(std::string_view line, std::size_t start) const override
     {
-        return std::min(line.size(), start + 10);
+        return std::min(line.size(), start + Columns);
     }
 };
+using TenColumns = FixedColumns<10>;
 
 class PaneModelTest : public ::testing::Test {
 protected:
@@ -217,6 +219,7 @@ TEST(PaneModelRows, PlainAppendsMeasureNothingUntilRowsAreAsked)
 // the pane back to 200), one row at a time. Slow and plain, to check the model against.
 class ReferencePane {
 public:
+    explicit ReferencePane(std::size_t columns = 10) : columns_(columns) {}
     void appendLine(std::string_view bytes)
     {
         const std::size_t nul = bytes.find('\0');
@@ -248,7 +251,7 @@ public:
     {
         int rows = 0;
         for (const std::string& line : lines_)
-            rows += line.empty() ? 1 : static_cast<int>((line.size() + 9) / 10);
+            rows += line.empty() ? 1 : static_cast<int>((line.size() + columns_ - 1) / columns_);
         return rows - (lines_.back().empty() ? 1 : 0);
     }
     std::u16string text() const
@@ -270,13 +273,14 @@ private:
     void deleteFirstRow()
     {
         std::string& first = lines_.front();
-        if (first.size() > 10)
-            first.erase(0, 10);
+        if (first.size() > columns_)
+            first.erase(0, columns_);
         else if (lines_.size() > 1)
             lines_.erase(lines_.begin());
         else
             first.clear();
     }
+    std::size_t columns_;
     std::vector<std::string> lines_{""};
 };
 
@@ -286,19 +290,19 @@ TEST(PaneModelRows, StreamEntriesCutAsTheRuleDoes)
 {
     std::string numbered;
     for (int i = 0; i < 260; ++i)
-        numbered += std::to_string(i) + "\r\n";
+        numbered += std::to_string(i) + std::string(30, 'n') + "\r\n";
     const std::vector<std::vector<std::string>> sequences = {
-        {"a\r\n" + std::string(2050, 'l'), "next"},
-        {"a\r\n" + std::string(2050, 'l') + "\r\n", "next"},
-        {"typed", "\r\n" + std::string(1990, 'm') + "\r\nb", "next"},
+        {"a\r\n" + std::string(8200, 'l'), "next"},
+        {"a\r\n" + std::string(8200, 'l') + "\r\n", "next"},
+        {"first", "\r\n" + std::string(7960, 'm') + "\r\nb", "next"},
         {numbered, numbered, "next"},
-        {"x\r\n" + std::string(2600, 'y'), "z"},
-        {numbered.substr(0, 150) + std::string(1000, 'k'), "next", numbered},
+        {"x\r\n" + std::string(10400, 'y'), "z"},
+        {numbered.substr(0, 600) + std::string(4000, 'k'), "next", numbered},
     };
     for (const std::vector<std::string>& entries : sequences) {
-        TenColumns measure;
+        FixedColumns<40> measure;
         panes::PaneModel model{measure};
-        ReferencePane reference;
+        ReferencePane reference(40);
         for (const std::string& entry : entries) {
             model.appendBounded(entry);
             reference.appendBounded(entry);
@@ -323,7 +327,7 @@ TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
     // reads them (the model reads them only when asked, below every 97 steps).
     std::string many;
     std::string wrapped;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 500; ++i) {
         many += "entry " + std::to_string(i) + "\r\n";
         wrapped += std::string(static_cast<std::size_t>(i % 31), 'w') + std::to_string(i) + "\r\n";
     }
@@ -331,7 +335,7 @@ TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
     pieces.push_back(wrapped + "unfinished");
     pieces.push_back(wrapped + "\r\n\r\n");
     pieces.push_back(many + std::string(1, '\0') + "after the zero\r\n");
-    pieces.push_back("\r\r\n\n\r\n" + many.substr(0, 1500) + "\r");
+    pieces.push_back("\r\r\n\n\r\n" + many.substr(0, 4500) + "\r");
     for (int step = 0; step < 20000; ++step) {
         const unsigned r = random() % 100;
         const std::string& piece = pieces[random() % pieces.size()];
