@@ -144,9 +144,7 @@ WindowRun windowClient()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::keepSettingsApart();
+    bench::prepareWindowRun();
     QApplication application(argc, argv);
 
     const Reading bare = bareRecvLoop();

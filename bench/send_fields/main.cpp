@@ -223,9 +223,7 @@ double timed(Work work)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::keepSettingsApart();
+    bench::prepareWindowRun();
     QApplication application(argc, argv);
     QTemporaryDir dir;
     TTcpSrvForm form;

@@ -227,10 +227,8 @@ void printWindow(const char* what, int count, const WindowOutcome& o)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     const int sustained = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    bench::keepSettingsApart();
+    bench::prepareWindowRun();
     QApplication application(argc, argv);
     TTcpSrvForm form;
     form.show();

@@ -27,14 +27,9 @@ for size in 16 32 48 256; do
   test -s "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/vornic.png"
 done
 
-# A display of our own, on the first free number.
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A display of our own, for the installed program.
+source "$here/../support/own-display.sh"
+start_own_display
 
 export XDG_CONFIG_HOME=$work/config
 "$work/root/usr/bin/vornic" &

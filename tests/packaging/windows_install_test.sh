@@ -12,15 +12,10 @@ work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 unset WINEPATH
 
-# A display of our own, on the first free number: the installer makes a window even when silent,
-# and the installed program is started on it.
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A display of our own: the installer makes a window even when silent, and the installed
+# program is started on it.
+source "$here/../support/own-display.sh"
+start_own_display
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 installer=$(ls "$work"/pkg/vornic-*-win64.exe)

@@ -8,15 +8,7 @@ namespace {
 // 2026-12-05 13:02:03, a Saturday.
 server::CivilTime afternoon()
 {
-    server::CivilTime t;
-    t.year = 2026;
-    t.month = 12;
-    t.day = 5;
-    t.hour = 13;
-    t.minute = 2;
-    t.second = 3;
-    t.weekday = 6;
-    return t;
+    return {.year = 2026, .month = 12, .day = 5, .hour = 13, .minute = 2, .second = 3, .weekday = 6};
 }
 
 }  // namespace

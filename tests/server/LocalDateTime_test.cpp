@@ -27,15 +27,7 @@ bool installed(const char* name)
 
 server::CivilTime afternoon()
 {
-    server::CivilTime t;
-    t.year = 2026;
-    t.month = 12;
-    t.day = 15;
-    t.hour = 13;
-    t.minute = 2;
-    t.second = 3;
-    t.weekday = 2;
-    return t;
+    return {.year = 2026, .month = 12, .day = 15, .hour = 13, .minute = 2, .second = 3, .weekday = 2};
 }
 
 }  // namespace
