@@ -3,6 +3,7 @@
 #include "panes/ByteGlyphs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace panes {
@@ -17,11 +18,34 @@ namespace {
 // Fewer bytes than this hold too few lines for the bound to drop many of them.
 constexpr std::size_t kUnsplitLeast = 4096;
 
+// The last LF before `end`, or npos. Written by hand because the standard library's backward
+// search goes a byte at a time and the system's fast one (memrchr) is not on every system; this
+// looks at eight bytes a step, so a long line without a break costs little to pass over.
+std::size_t lastLineFeed(std::string_view text, std::size_t end)
+{
+    const char* const bytes = text.data();
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+    while (end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + end - 8, 8);
+        const std::uint64_t x = word ^ kLineFeeds;  // a zero byte where an LF is
+        if (((x - kOnes) & ~x & (kOnes << 7)) != 0)
+            break;
+        end -= 8;
+    }
+    while (end > 0) {
+        if (bytes[--end] == '\n')
+            return end;
+    }
+    return std::string_view::npos;
+}
+
 // Where the CR of the last CR LF that ends before `end` is; npos when there is none.
 std::size_t lastLineBreak(std::string_view text, std::size_t end)
 {
     while (end >= 2) {
-        const std::size_t lf = text.rfind('\n', end - 1);
+        const std::size_t lf = lastLineFeed(text, end);
         if (lf == std::string_view::npos || lf == 0)
             break;
         if (text[lf - 1] == '\r')
