@@ -45,12 +45,8 @@ public:
     StreamPeer()
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa = bench::loopback(0);
-        socklen_t len = sizeof sa;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        port_ = bench::bindLoopback(listener_);
         ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
     ~StreamPeer()

@@ -2,6 +2,7 @@
 // Small helpers the benchmarks share: a monotonic clock and the process's memory figures.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <chrono>
@@ -45,6 +46,16 @@ inline sockaddr_in loopback(std::uint16_t port)
     sa.sin_port = htons(port);
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return sa;
+}
+
+// Binds the socket to 127.0.0.1 on a port the system picks, and returns that port.
+inline std::uint16_t bindLoopback(int fd)
+{
+    sockaddr_in sa = loopback(0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    return ntohs(sa.sin_port);
 }
 
 }  // namespace bench

@@ -46,12 +46,8 @@ public:
     explicit StreamReceiver(std::uint64_t expected) : expected_(expected)
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa = bench::loopback(0);
-        socklen_t len = sizeof sa;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        port_ = bench::bindLoopback(listener_);
         ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
         thread_ = std::thread([this] {
             const int fd = ::accept(listener_, nullptr, nullptr);
             static char buffer[256 * 1024];
@@ -98,11 +94,7 @@ public:
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &queue, sizeof queue);
         const timeval tick{0, 100000};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
-        sockaddr_in sa = bench::loopback(0);
-        socklen_t len = sizeof sa;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
+        port_ = bench::bindLoopback(fd_);
         thread_ = std::thread([this] {
             static char buffer[65536];
             while (!stop_) {

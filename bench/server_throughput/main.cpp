@@ -240,14 +240,11 @@ void serveBare(int listener, const std::atomic<bool>& stop)
 double runBareServer(double seconds, int depth)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in sa = bench::loopback(0);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    const std::uint16_t port = bench::bindLoopback(listener);
     ::listen(listener, 5);
-    socklen_t len = sizeof sa;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
     std::atomic<bool> stop{false};
     std::thread server([&] { serveBare(listener, stop); });
-    const double rate = askDriver(ntohs(sa.sin_port), seconds, depth);
+    const double rate = askDriver(port, seconds, depth);
     stop = true;
     server.join();
     ::close(listener);

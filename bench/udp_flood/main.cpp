@@ -104,11 +104,8 @@ int bareRun(double rate)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveQueueBytes, sizeof kReceiveQueueBytes);
-    sockaddr_in sa = bench::loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    std::thread sender([&] { sendFlood(ntohs(sa.sin_port), kBurst, rate, kBurstPayload); });
+    const std::uint16_t port = bench::bindLoopback(fd);
+    std::thread sender([&] { sendFlood(port, kBurst, rate, kBurstPayload); });
     std::vector<std::string> lines;
     lines.reserve(kBurst);
     std::vector<char> buffer(65536);
