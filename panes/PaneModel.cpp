@@ -183,15 +183,7 @@ bool PaneModel::trimUnsplitToBound()
             lines_.setRows(i, walkedRows_[walkedRows_.size() - 1 - i]);
         if (entry.breakAfter)
             lines_.setRows(lines_.size() - 1, 1);
-        const int cutRows = rows - (kRowBound - walked);
-        if (cutRows > 0) {
-            cutFront(measure_.rowStart(lines_.line(0), cutRows));
-            lines_.setRows(0, rows - cutRows);
-        }
-        knownRows_ = 0;
-        for (std::size_t i = 0; i < lines_.size(); ++i)
-            knownRows_ += lines_.rows(i);
-        firstUnknown_ = lines_.size();
+        keepFirstLineRows(rows, kRowBound - walked);
         return true;
     }
 }
@@ -228,23 +220,30 @@ void PaneModel::keepNewestRows(int keep)
     const bool lastEmpty = lastLineEmpty();
     std::size_t i = n;
     int kept = 0;
+    int firstRows = 0;
     while (i > 0) {
         --i;
         const int rows = rowsOfLine(i);
         if (i + 1 == n && lastEmpty)
             continue;
         if (kept + rows >= keep) {
-            const int cutRows = rows - (keep - kept);
             dropFront(i);
-            if (cutRows > 0) {
-                cutFront(measure_.rowStart(lines_.line(0), cutRows));
-                lines_.setRows(0, rows - cutRows);
-            }
+            firstRows = rows;
             break;
         }
         kept += rows;
     }
     // Every line left was measured on the way back.
+    keepFirstLineRows(firstRows, keep - kept);
+}
+
+void PaneModel::keepFirstLineRows(int rows, int keep)
+{
+    const int cutRows = rows - keep;
+    if (cutRows > 0) {
+        cutFront(measure_.rowStart(lines_.line(0), cutRows));
+        lines_.setRows(0, keep);
+    }
     knownRows_ = 0;
     for (std::size_t j = 0; j < lines_.size(); ++j)
         knownRows_ += lines_.rows(j);
@@ -322,7 +321,8 @@ void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
 
 void PaneModel::clear()
 {
-    settled();
+    // An entry nothing has looked at goes unsplit, its lines uncounted.
+    unsplit_.reset();
     frontCut_ = 0;
     firstLineNumber_ += lines_.size();
     lines_.clear();
@@ -379,7 +379,7 @@ PanePosition PaneModel::replace(PanePosition from, PanePosition to, std::vector<
 
 void PaneModel::remeasure()
 {
-    settled();
+    // An unsplit entry's lines have no rows yet to forget.
     lines_.forgetAllRows();
     knownRows_ = 0;
     firstUnknown_ = 0;

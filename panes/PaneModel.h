@@ -88,6 +88,8 @@ private:
     bool trimUnsplitToBound();
     void trimToBound();
     void keepNewestRows(int rows);
+    // Every line measured, the first of `rows` rows: only its newest `keep` stay.
+    void keepFirstLineRows(int rows, int keep);
     void deleteFrontRows(int rows);
     void dropFront(std::size_t count);
     void cutFront(std::size_t bytes);

@@ -1,7 +1,8 @@
 // A 256 MiB stream of 64-byte text lines from a loopback peer, read first by a bare recv loop,
 // then by "Client 1" of the window (its socket, handlers and pane). Prints both times and their
-// ratio, the worst lateness of a 10 ms timer while the window read (how long the window could
-// not answer), and, at the end, the pane's row count and the process's memory.
+// ratio, the two reading threads' processor times and their ratio, the worst lateness of a 10 ms
+// timer while the window read (how long the window could not answer), and, at the end, the pane's
+// row count and the process's memory.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"

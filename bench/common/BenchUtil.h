@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers the benchmarks share: a monotonic clock and the process's memory figures.
+// Small helpers the benchmarks share: the clocks (wall and a thread's processor time), the
+// process's memory figures and loopback addresses.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
