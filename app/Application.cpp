@@ -11,6 +11,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
+
+// The icon is the XPM source it is, read straight from this array: no resource to unpack at start.
+#include "app/vornic.xpm"
 
 namespace app {
 
@@ -23,7 +27,7 @@ void configureApplication(QApplication& application)
     ErrorBox::setCaption(title);
     // Failures below the window reach the user through the error box.
     base::setErrorSink([](std::string_view message, std::string_view) { ErrorBox::show(message); });
-    QApplication::setWindowIcon(QIcon(":/vornic.xpm"));
+    QApplication::setWindowIcon(QIcon(QPixmap(vornic)));
     QApplication::setStyle(new ScaledMetricsStyle(styleMetricsScale(), new HintTimingStyle));
     application.installEventFilter(new HintDurationFilter(&application));
     // Thousands of boards or test clients may connect at once.
