@@ -42,23 +42,40 @@ void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, Closin
     net::setLinger(fd_, true, 0);
     watch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
     state_ = wsConnected;
+    peer_ = peer;
+}
+
+std::string TWSocketClient::PeerAddr() const
+{
     char text[16];
-    net::formatIpv4(peer.address, text);
-    peerAddr_ = text;
-    peerPort_ = std::to_string(peer.port);
-    framer_.setLineEdit(LineEdit);
+    net::formatIpv4(peer_.address, text);
+    return text;
+}
+
+std::string TWSocketClient::PeerPort() const
+{
+    return std::to_string(peer_.port);
 }
 
 std::string TWSocketClient::ReceiveStr()
 {
-    if (!LineMode) {
-        std::string data = std::move(rawArrival_);
-        rawArrival_.clear();
-        return data;
-    }
-    std::string line = std::move(currentLine_);
-    currentLine_.clear();
-    return line;
+    std::string taken = std::move(arrival_);
+    arrival_.clear();
+    return taken;
+}
+
+net::LineFramer& TWSocketClient::framer()
+{
+    if (!framer_)
+        framer_ = std::make_unique<net::LineFramer>();
+    framer_->setLineEdit(LineEdit);
+    return *framer_;
+}
+
+void TWSocketClient::dropFramerWhenIdle()
+{
+    if (framer_ && framer_->pendingSize() == 0)
+        framer_.reset();
 }
 
 void TWSocketClient::SendStr(std::string_view data)
@@ -140,7 +157,6 @@ void TWSocketClient::readArrival(bool& closedByPeer)
     char buffer[65536];
     std::size_t total = 0;
     bool overflow = false;
-    framer_.setLineEdit(LineEdit);
     while (total < kMaxArrival) {
         const net::SysResult r = net::receiveSome(fd_, buffer, sizeof buffer);
         if (r.ok() && r.value == 0) {
@@ -156,19 +172,19 @@ void TWSocketClient::readArrival(bool& closedByPeer)
         const std::string_view bytes(buffer, static_cast<std::size_t>(r.value));
         total += bytes.size();
         if (LineMode) {
-            if (!framer_.feed(bytes)) {
+            if (!framer().feed(bytes)) {
                 overflow = true;
                 break;
             }
         } else {
-            rawArrival_.append(bytes);
+            arrival_.append(bytes);
         }
     }
     if (LineMode) {
         deliverLines();
-    } else if (!rawArrival_.empty() && OnDataAvailable && !destroying_) {
+    } else if (!arrival_.empty() && OnDataAvailable && !destroying_) {
         OnDataAvailable(*this, 0);
-        rawArrival_.clear();
+        std::string().swap(arrival_);
     }
     if (overflow) {
         // Not a line anyone typed: the framer has dropped its bytes, rather than put a megabyte
@@ -176,7 +192,7 @@ void TWSocketClient::readArrival(bool& closedByPeer)
         // abort would turn off: the peer learns at once that what it sent was not taken, however
         // the flood happened to end. Reported even when a handler has closed the session meanwhile.
         Close();
-        throw ESocketException("Line too long: more than " + std::to_string(framer_.limit()) +
+        throw ESocketException("Line too long: more than " + std::to_string(net::LineFramer::kDefaultLimit) +
                                " bytes without CR LF; session aborted");
     }
 }
@@ -185,20 +201,22 @@ void TWSocketClient::deliverLines()
 {
     // Each line is handed over, and its handler finishes, before the next is looked for; a
     // handler that closes the session ends the loop (the close delivered the rest).
-    while (state_ == wsConnected && !destroying_) {
-        std::optional<std::string> line = framer_.nextLine();
+    while (framer_ && state_ == wsConnected && !destroying_) {
+        std::optional<std::string> line = framer_->nextLine();
         if (!line)
             break;
         deliver(std::move(*line));
     }
+    dropFramerWhenIdle();
 }
 
 void TWSocketClient::deliver(std::string line)
 {
-    currentLine_ = std::move(line);
+    arrival_ = std::move(line);
     if (OnDataAvailable && !destroying_)
         OnDataAvailable(*this, 0);
-    currentLine_.clear();
+    // A line the handler did not take is not kept: it may have been a long one.
+    std::string().swap(arrival_);
 }
 
 void TWSocketClient::peerClosed()
@@ -281,10 +299,12 @@ void TWSocketClient::reportClosing()
     // was pending) go one by one, as framed, then whatever never got its line end. All are
     // taken first, so a handler that runs meanwhile finds nothing left to deliver.
     std::vector<std::string> lines;
-    while (std::optional<std::string> line = framer_.nextLine())
-        lines.push_back(std::move(*line));
-    if (std::string rest = framer_.takeRest(); !rest.empty())
-        lines.push_back(std::move(rest));
+    if (std::unique_ptr<net::LineFramer> framer = std::move(framer_)) {
+        while (std::optional<std::string> line = framer->nextLine())
+            lines.push_back(std::move(*line));
+        if (std::string rest = framer->takeRest(); !rest.empty())
+            lines.push_back(std::move(rest));
+    }
     for (std::string& line : lines) {
         if (ignoreFailures_ > 0) {
             try {

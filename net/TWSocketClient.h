@@ -27,8 +27,9 @@ public:
     ~TWSocketClient() override;
 
     TSocketState State() const { return state_; }
-    const std::string& PeerAddr() const { return peerAddr_; }
-    const std::string& PeerPort() const { return peerPort_; }
+    // Written out when asked: a session keeps only the address and port, not their texts.
+    std::string PeerAddr() const;
+    std::string PeerPort() const;
 
     std::string Banner;
     bool LineMode = false;
@@ -60,6 +61,8 @@ private:
     void onWritable() override;
     void readArrival(bool& peerClosed);
     void deliverLines();
+    net::LineFramer& framer();
+    void dropFramerWhenIdle();
     void peerClosed();
     void reportClosing();
     void closeSocket(bool withShutdown);
@@ -75,12 +78,12 @@ private:
     ClosingEvent onClosing_;
     net::SocketHandle fd_ = net::kNoSocket;
     TSocketState state_ = wsClosed;
-    std::string peerAddr_;
-    std::string peerPort_;
+    net::Ipv4Endpoint peer_;
     std::unique_ptr<net::SocketWatch> watch_;
-    net::LineFramer framer_;
-    std::string currentLine_;
-    std::string rawArrival_;  // with line mode off: what the last arrival read
+    // Only while bytes wait to be made lines: thousands of idle sessions hold none.
+    std::unique_ptr<net::LineFramer> framer_;
+    // The line being delivered, or with line mode off what the last arrival read.
+    std::string arrival_;
     net::SendQueue sendQueue_;
     bool writeDeferred_ = false;
     bool closingReported_ = false;

@@ -146,8 +146,11 @@ void TWSocketServer::acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint pe
     }
     if (OnClientConnect)
         OnClientConnect(*this, *client, 0);
-    if (clients_.contains(client) && client->State() == wsConnected && !client->Banner.empty())
+    if (clients_.contains(client) && client->State() == wsConnected && !client->Banner.empty()) {
         client->SendStr(client->Banner + "\r\n");
+        // Said once: a greeted session keeps no copy, as thousands of them may wait.
+        std::string().swap(client->Banner);
+    }
 }
 
 void TWSocketServer::postDisconnect(TWSocketClient* client)

@@ -2,6 +2,7 @@
 // Small helpers the benchmarks share: the clocks (wall and a thread's processor time), the
 // process's memory figures and loopback addresses.
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -37,6 +38,15 @@ inline long statusKiB(const std::string& field)
             return std::stol(line.substr(field.size() + 1));
     }
     return -1;
+}
+
+// Bytes the process's heap holds for its objects now: unlike the resident size, this does not
+// move with what the allocator keeps in reserve or has not given back yet.
+inline std::size_t heapBytesInUse()
+{
+    // Large blocks are mapped apart from the heap's arena, and counted apart.
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // 127.0.0.1 at the given port.

@@ -116,7 +116,8 @@ double greetFromDriver(std::uint16_t port, int k)
 
 struct Result {
     double seconds;
-    long kibPerThousand;
+    long kibPerThousand;     // resident memory
+    long heapPerSession;     // bytes the heap holds
 };
 
 Result runProgramServer(int k)
@@ -127,16 +128,18 @@ Result runProgramServer(int k)
     form.chkListen->setChecked(true);
     const std::uint16_t port = form.WSocketServer1->ListeningPort();
     const long before = bench::statusKiB("VmRSS");
+    const std::size_t heapBefore = bench::heapBytesInUse();
 
     double seconds = -1;
     // The window stays responsive meanwhile: its loop runs until the clients are done.
     bench::runEventLoopDuring([&] { seconds = greetFromDriver(port, k); });
     const long after = bench::statusKiB("VmRSS");
+    const std::size_t heapAfter = bench::heapBytesInUse();
     driver->ask("close");
     // Let the sessions notice the closes and go.
     while (form.WSocketServer1->ClientCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return {seconds, (after - before) * 1000 / k};
+    return {seconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
 }
 
 Result runBareServer(int k)
@@ -153,6 +156,7 @@ Result runBareServer(int k)
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
     const std::uint16_t port = ntohs(sa.sin_port);
     const long before = bench::statusKiB("VmRSS");
+    const std::size_t heapBefore = bench::heapBytesInUse();
 
     std::atomic<bool> stop{false};
     std::vector<int> accepted;
@@ -177,12 +181,13 @@ Result runBareServer(int k)
     });
     const double seconds = greetFromDriver(port, k);
     const long after = bench::statusKiB("VmRSS");
+    const std::size_t heapAfter = bench::heapBytesInUse();
     stop = true;
     server.join();
     driver->ask("close");
     closeAll(accepted);
     ::close(listener);
-    return {seconds, (after - before) * 1000 / k};
+    return {seconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
 }
 
 }  // namespace
@@ -204,12 +209,14 @@ int main(int argc, char* argv[])
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000};
-    std::printf("%8s  %14s %14s %8s   %18s %18s\n", "K", "program s", "bare s", "ratio", "program KiB/1000", "bare KiB/1000");
+    std::printf("%8s  %12s %12s %6s   %17s %17s   %17s %17s\n", "K", "program s", "bare s", "ratio",
+                "program KiB/1000", "bare KiB/1000", "program heap B/s", "bare heap B/s");
     for (int k : sizes) {
         const Result bare = runBareServer(k);
         const Result program = runProgramServer(k);
-        std::printf("%8d  %14.3f %14.3f %8.2f   %18ld %18ld\n", k, program.seconds, bare.seconds,
-                    program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand);
+        std::printf("%8d  %12.3f %12.3f %6.2f   %17ld %17ld   %17ld %17ld\n", k, program.seconds, bare.seconds,
+                    program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand,
+                    program.heapPerSession, bare.heapPerSession);
         std::fflush(stdout);
     }
     return 0;

@@ -5,8 +5,11 @@
 
 #include <QTest>
 
-
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using servertest::disconnected;
 using servertest::kConnected;
@@ -153,6 +156,31 @@ private slots:
         }
         QVERIFY(peer.send(lines));
         QCOMPARE(peer.receive(replies.size(), 20000), replies);
+    }
+
+    void aLongLineOnceHandledLeavesTheSessionHoldingNothing()
+    {
+#ifndef __GLIBC__
+        QSKIP("reads the heap's figures from glibc");
+#else
+        // Thousands of sessions wait between lines: what one long line needed is given back.
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        std::size_t handled = 0;
+        server->newestSession()->OnDataAvailable = [&handled](TWSocketClient& sender, int) {
+            handled += sender.ReceiveStr().size();
+        };
+        const std::string lines = std::string(600000, 'x') + "\r\nwho\r\n";
+        // Large blocks are mapped apart from the heap's arena, and counted apart.
+        const auto heapInUse = [] {
+            const struct mallinfo2 info = ::mallinfo2();
+            return static_cast<long long>(info.uordblks + info.hblkhd);
+        };
+        const long long heapBefore = heapInUse();
+        QVERIFY(peer.send(lines));
+        QTRY_COMPARE(handled, lines.size());
+        QCOMPARE_LT(heapInUse() - heapBefore, 64 * 1024);
+#endif
     }
 };
 
