@@ -1,8 +1,8 @@
 #include "net/InetAddrText.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
-#include <cstdio>
 
 namespace net {
 namespace {
@@ -92,7 +92,12 @@ std::optional<std::uint32_t> parseInetAddr(std::string_view text)
 
 void formatIpv4(std::uint32_t a, char (&out)[16])
 {
-    std::snprintf(out, sizeof out, "%u.%u.%u.%u", (a >> 24) & 0xFFu, (a >> 16) & 0xFFu, (a >> 8) & 0xFFu, a & 0xFFu);
+    // Written for every line a session logs, so without the format parser of printf.
+    char* p = out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        p = std::to_chars(p, out + sizeof out, (a >> shift) & 0xFFu).ptr;
+        *p++ = shift > 0 ? '.' : '\0';
+    }
 }
 
 }  // namespace net

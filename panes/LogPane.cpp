@@ -84,6 +84,9 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    // The width is asked for at every append; a pane inside a desktop window has no unsafe
+    // area to keep clear of, and looking for one walks up to the window each time.
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
     viewport()->setCursor(Qt::IBeamCursor);
     flushTimer_ = new QTimer(this);
     flushTimer_->setSingleShot(true);

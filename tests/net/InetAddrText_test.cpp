@@ -104,4 +104,15 @@ TEST(InetAddrText, AgreesWithTheSystemOnPartsOfEveryNotation)
 }
 #endif
 
+TEST(FormatIpv4, DottedDecimalWithoutLeadingZeros)
+{
+    const std::pair<std::uint32_t, std::string> cases[] = {
+        {0x7F000001u, "127.0.0.1"}, {0u, "0.0.0.0"}, {0xFFFFFFFFu, "255.255.255.255"}, {0x0A00FF09u, "10.0.255.9"}};
+    for (const auto& [address, text] : cases) {
+        char out[16];
+        net::formatIpv4(address, out);
+        EXPECT_EQ(std::string(out), text);
+    }
+}
+
 }  // namespace
