@@ -1,6 +1,7 @@
 // K concurrent sessions: the time to greet all K and the memory per session, for the program's
 // server (window up on the offscreen platform, every connection logged) beside a bare epoll
-// server that accepts and sends the same banner, in the same run.
+// server that accepts and sends the same banner, in the same run; then the time the program
+// takes to answer `who` over all K sessions (-1: the answer was not a line for each).
 //   bench_server_scale [K...]      (default: 1000 10000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
@@ -14,11 +15,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -88,6 +91,33 @@ double greetAll(std::uint16_t port, int k, std::vector<int>& fds)
     return seconds;
 }
 
+// Asks `who` on the oldest connection and reads the whole answer: the count line and a line for
+// each session. Returns the seconds until the last line came, or -1 when the answer was not
+// one line for each of the k sessions.
+double askWho(const std::vector<int>& fds, int k)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = fds.front();
+    ::send(fd, "who\r\n", 5, MSG_NOSIGNAL);
+    std::string answer;
+    const std::size_t expectedLines = static_cast<std::size_t>(k) + 1;
+    std::size_t lines = 0;
+    while (lines < expectedLines) {
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, 10000) <= 0)
+            return -1;
+        char buffer[65536];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return -1;
+        answer.append(buffer, static_cast<std::size_t>(got));
+        lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
+    }
+    const double seconds = bench::secondsSince(start);
+    const std::string header = "There are " + std::to_string(k) + " connected users:\r\n";
+    return answer.rfind(header, 0) == 0 && lines == expectedLines ? seconds : -1;
+}
+
 void closeAll(std::vector<int>& fds)
 {
     for (int fd : fds)
@@ -96,7 +126,8 @@ void closeAll(std::vector<int>& fds)
 }
 
 // The clients run in a process of their own, so that each side has its own descriptor limit.
-// Requests: "greet <port> <k>" answers the seconds; "close" closes every connection.
+// Requests: "greet <port> <k>" answers the seconds; "who <k>" the seconds of a `who` over k
+// sessions; "close" closes every connection.
 bench::DriverProcess* driver = nullptr;
 
 std::string serveRequest(std::vector<int>& fds, const std::string& request)
@@ -105,6 +136,8 @@ std::string serveRequest(std::vector<int>& fds, const std::string& request)
     int k = 0;
     if (std::sscanf(request.c_str(), "greet %u %d", &port, &k) == 2)
         return std::to_string(greetAll(static_cast<std::uint16_t>(port), k, fds));
+    if (std::sscanf(request.c_str(), "who %d", &k) == 1)
+        return std::to_string(askWho(fds, k));
     closeAll(fds);
     return "ok";
 }
@@ -116,6 +149,7 @@ double greetFromDriver(std::uint16_t port, int k)
 
 struct Result {
     double seconds;
+    double whoSeconds;       // the program's answer to `who` over all sessions
     long kibPerThousand;     // resident memory
     long heapPerSession;     // bytes the heap holds
 };
@@ -135,11 +169,13 @@ Result runProgramServer(int k)
     bench::runEventLoopDuring([&] { seconds = greetFromDriver(port, k); });
     const long after = bench::statusKiB("VmRSS");
     const std::size_t heapAfter = bench::heapBytesInUse();
+    double whoSeconds = -1;
+    bench::runEventLoopDuring([&] { whoSeconds = std::stod(driver->ask("who " + std::to_string(k))); });
     driver->ask("close");
     // Let the sessions notice the closes and go.
     while (form.WSocketServer1->ClientCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return {seconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
+    return {seconds, whoSeconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
 }
 
 Result runBareServer(int k)
@@ -187,7 +223,7 @@ Result runBareServer(int k)
     driver->ask("close");
     closeAll(accepted);
     ::close(listener);
-    return {seconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
+    return {seconds, 0, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
 }
 
 }  // namespace
@@ -209,14 +245,14 @@ int main(int argc, char* argv[])
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000};
-    std::printf("%8s  %12s %12s %6s   %17s %17s   %17s %17s\n", "K", "program s", "bare s", "ratio",
-                "program KiB/1000", "bare KiB/1000", "program heap B/s", "bare heap B/s");
+    std::printf("%8s  %12s %12s %6s   %17s %17s   %17s %17s   %12s\n", "K", "program s", "bare s", "ratio",
+                "program KiB/1000", "bare KiB/1000", "program heap B/s", "bare heap B/s", "who s");
     for (int k : sizes) {
         const Result bare = runBareServer(k);
         const Result program = runProgramServer(k);
-        std::printf("%8d  %12.3f %12.3f %6.2f   %17ld %17ld   %17ld %17ld\n", k, program.seconds, bare.seconds,
-                    program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand,
-                    program.heapPerSession, bare.heapPerSession);
+        std::printf("%8d  %12.3f %12.3f %6.2f   %17ld %17ld   %17ld %17ld   %12.3f\n", k, program.seconds,
+                    bare.seconds, program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand,
+                    program.heapPerSession, bare.heapPerSession, program.whoSeconds);
         std::fflush(stdout);
     }
     return 0;
