@@ -1,7 +1,8 @@
 // K concurrent sessions: the time to greet all K and the memory per session, for the program's
 // server (window up on the offscreen platform, every connection logged) beside a bare epoll
-// server that accepts and sends the same banner, in the same run; then the time the program
-// takes to answer `who` over all K sessions (-1: the answer was not a line for each).
+// server that keeps what `who` needs of each session and greets with the same banner, in the
+// same run; then the time each takes to answer `who` over all K sessions (-1: the answer was
+// not a line for each).
 //   bench_server_scale [K...]      (default: 1000 10000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -149,7 +151,7 @@ double greetFromDriver(std::uint16_t port, int k)
 
 struct Result {
     double seconds;
-    double whoSeconds;       // the program's answer to `who` over all sessions
+    double whoSeconds;       // the answer to `who` over all sessions
     long kibPerThousand;     // resident memory
     long heapPerSession;     // bytes the heap holds
 };
@@ -178,52 +180,165 @@ Result runProgramServer(int k)
     return {seconds, whoSeconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
 }
 
-Result runBareServer(int k)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_ANY);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    ::listen(listener, 5);
-    socklen_t len = sizeof sa;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
-    const std::uint16_t port = ntohs(sa.sin_port);
-    const long before = bench::statusKiB("VmRSS");
-    const std::size_t heapBefore = bench::heapBytesInUse();
+// The bare server: what a good engineer would write for the same job, with no window or log.
+// It keeps what answering `who` needs, each session's peer and the time it came, and the bytes
+// of a line not yet ended, in a table indexed by descriptor; it greets, and answers `who` and
+// unknown commands.
+class BareServer {
+public:
+    BareServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_ANY);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(listener_, 5);
+        socklen_t len = sizeof sa;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+        ep_ = ::epoll_create1(EPOLL_CLOEXEC);
+        watch(listener_);
+    }
+    ~BareServer()
+    {
+        for (int fd : order_)
+            ::close(fd);
+        ::close(ep_);
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
 
-    std::atomic<bool> stop{false};
-    std::vector<int> accepted;
-    std::thread server([&] {
-        const int ep = ::epoll_create1(EPOLL_CLOEXEC);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ::epoll_ctl(ep, EPOLL_CTL_ADD, listener, &ev);
+    void serve(const std::atomic<bool>& stop)
+    {
         while (!stop) {
-            epoll_event events[16];
-            if (::epoll_wait(ep, events, 16, 20) <= 0)
-                continue;
-            for (;;) {
-                const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0)
-                    break;
-                ::send(fd, kBanner, kBannerSize, MSG_NOSIGNAL);
-                accepted.push_back(fd);
+            epoll_event events[64];
+            const int n = ::epoll_wait(ep_, events, 64, 20);
+            for (int i = 0; i < n; ++i) {
+                if (events[i].data.fd == listener_)
+                    acceptAll();
+                else
+                    readFrom(events[i].data.fd);
             }
         }
-        ::close(ep);
-    });
-    const double seconds = greetFromDriver(port, k);
-    const long after = bench::statusKiB("VmRSS");
-    const std::size_t heapAfter = bench::heapBytesInUse();
-    stop = true;
-    server.join();
-    driver->ask("close");
-    closeAll(accepted);
-    ::close(listener);
-    return {seconds, 0, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
+    }
+
+private:
+    struct Session {
+        sockaddr_in peer{};
+        std::time_t connectedAt = 0;
+        std::string pending;
+    };
+
+    void watch(int fd)
+    {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        ::epoll_ctl(ep_, EPOLL_CTL_ADD, fd, &ev);
+    }
+
+    void acceptAll()
+    {
+        for (;;) {
+            sockaddr_in peer{};
+            socklen_t len = sizeof peer;
+            const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            if (static_cast<std::size_t>(fd) >= sessions_.size())
+                sessions_.resize(static_cast<std::size_t>(fd) + 1);
+            sessions_[static_cast<std::size_t>(fd)] = Session{peer, std::time(nullptr), {}};
+            order_.push_back(fd);
+            ::send(fd, kBanner, kBannerSize, MSG_NOSIGNAL);
+            watch(fd);
+        }
+    }
+
+    void readFrom(int fd)
+    {
+        Session& session = sessions_[static_cast<std::size_t>(fd)];
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            session.pending.append(buffer, static_cast<std::size_t>(got));
+        std::string replies;
+        std::size_t start = 0;
+        for (std::size_t end; (end = session.pending.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            const std::string_view line(session.pending.data() + start, end - start);
+            if (line == "who")
+                replies += whoAnswer();
+            else
+                replies.append("Unknown command: '").append(line).append("'\r\n");
+        }
+        session.pending.erase(0, start);
+        if (session.pending.empty())
+            std::string().swap(session.pending);
+        sendAll(fd, replies);
+    }
+
+    std::string whoAnswer() const
+    {
+        std::string answer = "There are " + std::to_string(order_.size()) + " connected users:\r\n";
+        char line[96];
+        for (int fd : order_) {
+            const Session& session = sessions_[static_cast<std::size_t>(fd)];
+            char address[INET_ADDRSTRLEN];
+            ::inet_ntop(AF_INET, &session.peer.sin_addr, address, sizeof address);
+            std::tm local{};
+            ::localtime_r(&session.connectedAt, &local);
+            char when[40];
+            std::strftime(when, sizeof when, "%m/%d/%Y %I:%M:%S %p", &local);
+            std::snprintf(line, sizeof line, "%s:%u %s\r\n", address, ntohs(session.peer.sin_port), when);
+            answer += line;
+        }
+        return answer;
+    }
+
+    // Replies of one read go out in one send, waited out when the connection is full.
+    static void sendAll(int fd, const std::string& bytes)
+    {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN)
+                return;
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, 1000);
+        }
+    }
+
+    int listener_ = -1;
+    int ep_ = -1;
+    std::uint16_t port_ = 0;
+    std::vector<Session> sessions_;
+    std::vector<int> order_;  // descriptors, oldest session first
+};
+
+Result runBareServer(int k)
+{
+    const long before = bench::statusKiB("VmRSS");
+    const std::size_t heapBefore = bench::heapBytesInUse();
+    std::atomic<bool> stop{false};
+    long after = 0;
+    std::size_t heapAfter = 0;
+    double seconds = -1, whoSeconds = -1;
+    {
+        BareServer bare;
+        std::thread server([&] { bare.serve(stop); });
+        seconds = greetFromDriver(bare.port(), k);
+        after = bench::statusKiB("VmRSS");
+        heapAfter = bench::heapBytesInUse();
+        whoSeconds = std::stod(driver->ask("who " + std::to_string(k)));
+        stop = true;
+        server.join();
+        driver->ask("close");
+    }
+    return {seconds, whoSeconds, (after - before) * 1000 / k, static_cast<long>(heapAfter - heapBefore) / k};
 }
 
 }  // namespace
@@ -245,14 +360,17 @@ int main(int argc, char* argv[])
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000};
-    std::printf("%8s  %12s %12s %6s   %17s %17s   %17s %17s   %12s\n", "K", "program s", "bare s", "ratio",
-                "program KiB/1000", "bare KiB/1000", "program heap B/s", "bare heap B/s", "who s");
+    std::printf("%7s  %10s %8s %6s   %16s %13s   %16s %13s %6s   %12s %8s\n", "K", "program s", "bare s", "ratio",
+                "program KiB/1000", "bare KiB/1000", "program heap B/s", "bare heap B/s", "ratio", "program who s",
+                "bare who s");
     for (int k : sizes) {
         const Result bare = runBareServer(k);
         const Result program = runProgramServer(k);
-        std::printf("%8d  %12.3f %12.3f %6.2f   %17ld %17ld   %17ld %17ld   %12.3f\n", k, program.seconds,
-                    bare.seconds, program.seconds / bare.seconds, program.kibPerThousand, bare.kibPerThousand,
-                    program.heapPerSession, bare.heapPerSession, program.whoSeconds);
+        std::printf("%7d  %10.3f %8.3f %6.2f   %16ld %13ld   %16ld %13ld %6.1f   %12.3f %8.3f\n", k,
+                    program.seconds, bare.seconds, program.seconds / bare.seconds, program.kibPerThousand,
+                    bare.kibPerThousand, program.heapPerSession, bare.heapPerSession,
+                    static_cast<double>(program.heapPerSession) / static_cast<double>(bare.heapPerSession),
+                    program.whoSeconds, bare.whoSeconds);
         std::fflush(stdout);
     }
     return 0;
