@@ -5,6 +5,8 @@
 #include "net/SocketError.h"
 #include "net/WriteBatch.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,8 @@ TWSocketClient::TWSocketClient() = default;
 TWSocketClient::~TWSocketClient()
 {
     destroying_ = true;
+    if (alive_)
+        *alive_ = false;
     if (writeDeferred_)
         net::WriteBatch::forget(this);
     watch_.reset();
@@ -262,8 +266,10 @@ void TWSocketClient::PostTestException()
 
 void TWSocketClient::postInBackground(std::function<void()> work)
 {
-    net::postToOwner(this, *this, [this, work = std::move(work)] {
-        if (!destroying_)
+    if (!alive_)
+        alive_ = std::make_shared<bool>(true);
+    net::postToOwner(QCoreApplication::instance(), *this, [this, alive = alive_, work = std::move(work)] {
+        if (*alive && !destroying_)
             work();
     });
 }

@@ -9,22 +9,24 @@
 #include "net/SysSocket.h"
 #include "net/LineFramer.h"
 
-#include <QObject>
-
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-class TWSocketClient : public QObject, private net::SocketEvents, private net::QueuedWriter {
+// Not a QObject: thousands of sessions wait at once, and each would carry the object's private
+// part for nothing but a guard on work posted for later, which alive_ keeps instead.
+class TWSocketClient : private net::SocketEvents, private net::QueuedWriter {
 public:
     using TDataAvailable = std::function<void(TWSocketClient& sender, int error)>;
     using TBgExceptionEvent = std::function<void(TWSocketClient& sender, const Exception& e, bool& canClose)>;
     using ClosingEvent = std::function<void(TWSocketClient& sender)>;
 
     TWSocketClient();
-    ~TWSocketClient() override;
+    virtual ~TWSocketClient();
+    TWSocketClient(const TWSocketClient&) = delete;
+    TWSocketClient& operator=(const TWSocketClient&) = delete;
 
     TSocketState State() const { return state_; }
     // Written out when asked: a session keeps only the address and port, not their texts.
@@ -89,4 +91,7 @@ private:
     bool closingReported_ = false;
     int ignoreFailures_ = 0;  // inside an abort after a failure: further failures are dropped
     bool destroying_ = false;
+    // Made false when this goes, so work posted for later is dropped; made at the first post
+    // only, as most sessions never post any.
+    std::shared_ptr<bool> alive_;
 };

@@ -265,7 +265,13 @@ private slots:
         form->WSocketServer1->OnClientDisconnect = [](TWSocketServer&, TWSocketClient&, int) {
             QFAIL("no disconnect notification at program end");
         };
+        // What "exit" and "exception" leave for later is still waiting when the window goes.
+        TWSocketClient* session = form->WSocketServer1->Client(0);
+        session->CloseDelayed();
+        session->PostTestException();
         form.reset();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(box->shown().empty());
         QVERIFY(peer.waitForEnding() != Ending::None);
     }
 };
