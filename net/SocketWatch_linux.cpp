@@ -1,14 +1,13 @@
 // The watcher on Linux: one epoll set for every socket, behind one notifier on the event loop.
 #include "net/EventHub.h"
 
+#include "net/IdTable.h"
 #include "net/SocketError.h"
 #include "net/SysPoll.h"
 #include "net/WriteBatch.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
-#include <unordered_map>
 
 namespace net {
 namespace {
@@ -27,10 +26,11 @@ public:
 
     std::uint64_t add(SocketWatch& watch)
     {
-        const std::uint64_t id = ++lastId_;
-        if (const int error = watchDescriptor(pollSet_, EventHub::socketOf(watch), kReadable, id, true))
+        const std::uint64_t id = watches_.add(&watch);
+        if (const int error = watchDescriptor(pollSet_, EventHub::socketOf(watch), kReadable, id, true)) {
+            watches_.remove(id);
             throw ESocketException(socketErrorMessage(error, "epoll_ctl"));
-        watches_.emplace(id, &watch);
+        }
         return id;
     }
     void update(SocketWatch& watch)
@@ -42,7 +42,7 @@ public:
     }
     void remove(SocketWatch& watch)
     {
-        watches_.erase(EventHub::idOf(watch));
+        watches_.remove(EventHub::idOf(watch));
         // A failure here changes nothing: the descriptor is closed next, which takes it out of
         // the set anyway, and no event of it is dispatched once its watch has gone.
         unwatchDescriptor(pollSet_, EventHub::socketOf(watch));
@@ -69,10 +69,7 @@ private:
 
     static SocketWatch* find(std::uint64_t id)
     {
-        if (current_ == nullptr)
-            return nullptr;
-        const auto it = current_->watches_.find(id);
-        return it == current_->watches_.end() ? nullptr : it->second;
+        return current_ == nullptr ? nullptr : current_->watches_.find(id);
     }
 
     void dispatch()
@@ -91,8 +88,7 @@ private:
     static inline EpollHub* current_ = nullptr;
     int pollSet_ = -1;
     QSocketNotifier* notifier_ = nullptr;
-    std::unordered_map<std::uint64_t, SocketWatch*> watches_;
-    std::uint64_t lastId_ = 0;
+    IdTable<SocketWatch> watches_;
 };
 
 }  // namespace
