@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t sessions = (data[0] >> 1) % 5;
     const std::string received(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const std::string line = server::stripLineEnd(received);
+    const std::string line(server::stripLineEnd(received));
     FUZZ_CHECK(received.compare(0, line.size(), line) == 0);
     FUZZ_CHECK(received.find_first_not_of("\r\n", line.size()) == std::string::npos);
     FUZZ_CHECK(line.empty() || (line.back() != '\r' && line.back() != '\n'));

@@ -20,6 +20,8 @@ constexpr std::size_t kBatchedBytes = 64 * 1024;
 // While this much waits to be sent, the session stops reading: a peer that sends requests
 // but never reads the replies is slowed down instead of growing our memory.
 constexpr std::size_t kSendBacklogPause = std::size_t{4} << 20;
+// Room for a delivered line or arrival that stays for the next one.
+constexpr std::size_t kKeptArrivalRoom = 4096;
 
 }  // namespace
 
@@ -63,9 +65,15 @@ std::string TWSocketClient::PeerPort() const
 
 std::string TWSocketClient::ReceiveStr()
 {
-    std::string taken = std::move(arrival_);
-    arrival_.clear();
-    return taken;
+    return std::string(ReceiveView());
+}
+
+std::string_view TWSocketClient::ReceiveView()
+{
+    if (arrivalTaken_)
+        return {};
+    arrivalTaken_ = true;
+    return arrival_;
 }
 
 net::LineFramer& TWSocketClient::framer()
@@ -186,9 +194,8 @@ void TWSocketClient::readArrival(bool& closedByPeer)
     }
     if (LineMode) {
         deliverLines();
-    } else if (!arrival_.empty() && OnDataAvailable && !destroying_) {
-        OnDataAvailable(*this, 0);
-        std::string().swap(arrival_);
+    } else if (!arrival_.empty()) {
+        notifyArrival();
     }
     if (overflow) {
         // Not a line anyone typed: the framer has dropped its bytes, rather than put a megabyte
@@ -205,22 +212,28 @@ void TWSocketClient::deliverLines()
 {
     // Each line is handed over, and its handler finishes, before the next is looked for; a
     // handler that closes the session ends the loop (the close delivered the rest).
-    while (framer_ && state_ == wsConnected && !destroying_) {
-        std::optional<std::string> line = framer_->nextLine();
-        if (!line)
-            break;
-        deliver(std::move(*line));
-    }
+    while (framer_ && state_ == wsConnected && !destroying_ && framer_->nextLine(arrival_))
+        notifyArrival();
     dropFramerWhenIdle();
 }
 
 void TWSocketClient::deliver(std::string line)
 {
     arrival_ = std::move(line);
+    notifyArrival();
+}
+
+void TWSocketClient::notifyArrival()
+{
+    arrivalTaken_ = false;
     if (OnDataAvailable && !destroying_)
         OnDataAvailable(*this, 0);
-    // A line the handler did not take is not kept: it may have been a long one.
-    std::string().swap(arrival_);
+    // Lines follow one another in the same room, without an allocation each; a long one's room
+    // is given back, as thousands of sessions wait between lines.
+    if (arrival_.capacity() > kKeptArrivalRoom)
+        std::string().swap(arrival_);
+    else
+        arrival_.clear();
 }
 
 void TWSocketClient::peerClosed()

@@ -41,6 +41,8 @@ public:
 
     // The line being delivered, inside OnDataAvailable; the line is consumed.
     std::string ReceiveStr();
+    // The same without a string of its own: valid until the handler returns.
+    std::string_view ReceiveView();
 
     // Queues all bytes for sending, in order. Raises ESocketException unless connected.
     void SendStr(std::string_view data);
@@ -72,6 +74,8 @@ private:
     void writeQueued() noexcept override;
     void setWriteWatch(bool on);
     void deliver(std::string line);
+    // Hands arrival_ to the handler, then lets go of it.
+    void notifyArrival();
     // The background-exception path: every failure while handling our own notifications.
     void onBackgroundFailure(const Exception& e) noexcept override;
     // Runs work on the background-exception path once the current notification has been handled.
@@ -84,8 +88,10 @@ private:
     std::unique_ptr<net::SocketWatch> watch_;
     // Only while bytes wait to be made lines: thousands of idle sessions hold none.
     std::unique_ptr<net::LineFramer> framer_;
-    // The line being delivered, or with line mode off what the last arrival read.
+    // The line being delivered, or with line mode off what the last arrival read; its room is
+    // kept from one to the next, unless a long one needed it.
     std::string arrival_;
+    bool arrivalTaken_ = false;
     net::SendQueue sendQueue_;
     bool writeDeferred_ = false;
     bool closingReported_ = false;

@@ -72,7 +72,7 @@ void TTcpSrvForm::SessionBgException(TWSocketClient&, const Exception& e, bool& 
 void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
 {
     auto& session = static_cast<TTcpSrvClient&>(sender);
-    session.LastLine = server::stripLineEnd(session.ReceiveStr());
+    server::keepLastLine(session.LastLine, session.ReceiveView());
     // The pane's line and the sender's name that starts it, made in storage kept from line to line.
     const std::size_t from = server::writeReceivedLogLine(receivedLine_, session.PeerAddr(), session.LastLine);
     const std::string_view logged = receivedLine_;

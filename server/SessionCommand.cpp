@@ -46,11 +46,21 @@ private:
 
 }  // namespace
 
-std::string stripLineEnd(std::string line)
+std::string_view stripLineEnd(std::string_view line)
 {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
+        line.remove_suffix(1);
     return line;
+}
+
+void keepLastLine(std::string& lastLine, std::string_view received)
+{
+    constexpr std::size_t kKeptRoom = 4096;
+    const std::string_view line = stripLineEnd(received);
+    if (lastLine.capacity() > kKeptRoom && line.size() <= kKeptRoom)
+        std::string(line).swap(lastLine);
+    else
+        lastLine.assign(line);
 }
 
 std::string receivedFrom(std::string_view peerAddress)

@@ -29,7 +29,11 @@ struct SessionAction {
 };
 
 // Every trailing CR and LF taken off; any elsewhere in the line stays.
-std::string stripLineEnd(std::string line);
+std::string_view stripLineEnd(std::string_view line);
+
+// Keeps the received line, its line end taken off, as the session's last line: in the room the
+// one before it had, with no allocation, unless a long line once needed that room.
+void keepLastLine(std::string& lastLine, std::string_view received);
 
 // The pane line that shows a received line before it is acted on.
 std::string receivedLogLine(std::string_view peerAddress, std::string_view line);

@@ -133,6 +133,22 @@ TEST(SessionCommand, StripLineEnd)
         EXPECT_EQ(server::stripLineEnd(row.received), row.stripped) << testing::PrintToString(row.received);
 }
 
+TEST(SessionCommand, LastLineKeepsItsRoomButNotALongLinesRoom)
+{
+    std::string lastLine;
+    server::keepLastLine(lastLine, "a line of some forty characters, or so\r\n");
+    const char* const room = lastLine.data();
+    server::keepLastLine(lastLine, "who\r\n");
+    EXPECT_EQ(lastLine, "who");
+    EXPECT_EQ(lastLine.data(), room);  // the next line went where the one before it was
+
+    server::keepLastLine(lastLine, std::string(100000, 'x') + "\r\n");
+    EXPECT_EQ(lastLine, std::string(100000, 'x'));
+    server::keepLastLine(lastLine, "time\r\n");
+    EXPECT_EQ(lastLine, "time");
+    EXPECT_LT(lastLine.capacity(), 100000u);
+}
+
 TEST(SessionCommand, ReceivedLogLineQuotesTheLineAsItIs)
 {
     EXPECT_EQ(server::receivedLogLine("127.0.0.1", ""), "Received from 127.0.0.1: ''");
