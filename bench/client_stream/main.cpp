@@ -1,8 +1,9 @@
 // A 256 MiB stream of 64-byte text lines from a loopback peer, read first by a bare recv loop,
 // then by "Client 1" of the window (its socket, handlers and pane). Prints both times and their
-// ratio, the two reading threads' processor times and their ratio, the worst lateness of a 10 ms
-// timer while the window read (how long the window could not answer), and, at the end, the pane's
-// row count and the process's memory.
+// ratio, the two reading threads' processor times (in their own code and in the system's, which
+// on loopback includes sending work the reader does for the peer) and their ratio, the worst
+// lateness of a 10 ms timer while the window read (how long the window could not answer), and,
+// at the end, the pane's row count and the process's memory.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -79,14 +80,14 @@ private:
 
 struct Reading {
     double seconds = 0;
-    double cpuSeconds = 0;  // the reading thread's
+    bench::ThreadTimes cpu;  // the reading thread's
 };
 
 Reading bareRecvLoop()
 {
     StreamPeer peer;
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = bench::threadCpuSeconds();
+    const bench::ThreadTimes cpuStart = bench::threadTimes();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in to = bench::loopback(peer.port());
     ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
@@ -94,7 +95,7 @@ Reading bareRecvLoop()
     std::size_t total = 0;
     for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
         total += static_cast<std::size_t>(n);
-    const Reading reading{bench::secondsSince(start), bench::threadCpuSeconds() - cpuStart};
+    const Reading reading{bench::secondsSince(start), bench::threadTimes() - cpuStart};
     ::close(fd);
     if (total != kStreamBytes)
         std::printf("bare loop received %zu bytes, not %zu\n", total, kStreamBytes);
@@ -103,7 +104,7 @@ Reading bareRecvLoop()
 
 struct WindowRun {
     double seconds = 0;
-    double cpuSeconds = 0;
+    bench::ThreadTimes cpu;
     double worstTimerLateMs = 0;
     int rows = 0;
 };
@@ -125,12 +126,12 @@ WindowRun windowClient()
             loop.quit();
     });
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = bench::threadCpuSeconds();
+    const bench::ThreadTimes cpuStart = bench::threadTimes();
     bench::TimerLateness lateness;
     form.chkC1->setChecked(true);
     loop.exec();
     run.seconds = bench::secondsSince(start);
-    run.cpuSeconds = bench::threadCpuSeconds() - cpuStart;
+    run.cpu = bench::threadTimes() - cpuStart;
     lateness.stop();
     run.worstTimerLateMs = lateness.worstMs();
     run.rows = form.mClient1->rowCount();
@@ -148,12 +149,12 @@ int main(int argc, char** argv)
     const WindowRun window = windowClient();
     const double mib = static_cast<double>(kStreamBytes) / (1 << 20);
     std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer\n", mib);
-    std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s\n", bare.seconds,
-                mib / bare.seconds, bare.cpuSeconds);
-    std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s\n", window.seconds,
-                mib / window.seconds, window.cpuSeconds);
+    std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
+                bare.seconds, mib / bare.seconds, bare.cpu.total(), bare.cpu.user, bare.cpu.system);
+    std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
+                window.seconds, mib / window.seconds, window.cpu.total(), window.cpu.user, window.cpu.system);
     std::printf("speed client/bare: %7.2f   (aim: at least 0.8)\n", bare.seconds / window.seconds);
-    std::printf("reading thread's processor time, bare/client: %.2f\n", bare.cpuSeconds / window.cpuSeconds);
+    std::printf("reading thread's processor time, bare/client: %.2f\n", bare.cpu.total() / window.cpu.total());
     std::printf("worst 10 ms timer lateness while reading: %.1f ms\n", window.worstTimerLateMs);
     std::printf("pane rows at the end: %d\n", window.rows);
     std::printf("memory at the end: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"),

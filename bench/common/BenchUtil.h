@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
 
@@ -19,13 +20,22 @@ inline double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Processor time the calling thread has used: on a machine shared with other work, the time
-// a reader spends is steadier than the wall clock's.
-inline double threadCpuSeconds()
+// Processor time the calling thread has used, in its own code and in the system's: on a machine
+// shared with other work, the time a reader spends is steadier than the wall clock's; and on
+// loopback, part of a sender's work is done by whichever thread reads.
+struct ThreadTimes {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+    ThreadTimes operator-(const ThreadTimes& earlier) const { return {user - earlier.user, system - earlier.system}; }
+};
+
+inline ThreadTimes threadTimes()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
