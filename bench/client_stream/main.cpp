@@ -1,9 +1,11 @@
-// A 256 MiB stream of 64-byte text lines from a loopback peer, read first by a bare recv loop,
-// then by "Client 1" of the window (its socket, handlers and pane). Prints both times and their
-// ratio, the two reading threads' processor times (in their own code and in the system's, which
-// on loopback includes sending work the reader does for the peer) and their ratio, the worst
-// lateness of a 10 ms timer while the window read (how long the window could not answer), and,
-// at the end, the pane's row count and the process's memory.
+// A 256 MiB stream of 64-byte text lines from a loopback peer, read by a bare recv loop, then by
+// "Client 1" of the window (its socket, handlers and pane), in rounds (default 5):
+//   bench_client_stream [rounds]
+// Prints for each round both times and their ratio, the two reading threads' processor times (in
+// their own code and in the system's, which on loopback includes sending work the reader does for
+// the peer) and their ratio, the worst lateness of a 10 ms timer while the window read (how long
+// the window could not answer) and the pane's row count; then the median of the rounds' speed
+// ratios and the process's memory.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -20,9 +22,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -144,19 +148,31 @@ int main(int argc, char** argv)
 {
     bench::prepareWindowRun();
     QApplication application(argc, argv);
-
-    const Reading bare = bareRecvLoop();
-    const WindowRun window = windowClient();
+    // Rounds of the bare loop and the client in turn: on a shared machine one pair of runs can
+    // land on a busy or a quiet moment, so the median of the rounds' ratios is the figure.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double mib = static_cast<double>(kStreamBytes) / (1 << 20);
-    std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer\n", mib);
-    std::printf("bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
-                bare.seconds, mib / bare.seconds, bare.cpu.total(), bare.cpu.user, bare.cpu.system);
-    std::printf("Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
-                window.seconds, mib / window.seconds, window.cpu.total(), window.cpu.user, window.cpu.system);
-    std::printf("speed client/bare: %7.2f   (aim: at least 0.8)\n", bare.seconds / window.seconds);
-    std::printf("reading thread's processor time, bare/client: %.2f\n", bare.cpu.total() / window.cpu.total());
-    std::printf("worst 10 ms timer lateness while reading: %.1f ms\n", window.worstTimerLateMs);
-    std::printf("pane rows at the end: %d\n", window.rows);
+    std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer, %d rounds\n", mib, rounds);
+    std::vector<double> speeds;
+    WindowRun window;
+    for (int round = 1; round <= rounds; ++round) {
+        const Reading bare = bareRecvLoop();
+        window = windowClient();
+        speeds.push_back(bare.seconds / window.seconds);
+        std::printf("round %d\n", round);
+        std::printf("  bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
+                    bare.seconds, mib / bare.seconds, bare.cpu.total(), bare.cpu.user, bare.cpu.system);
+        std::printf("  Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
+                    window.seconds, mib / window.seconds, window.cpu.total(), window.cpu.user, window.cpu.system);
+        std::printf("  speed client/bare: %7.2f; reading thread's processor time, bare/client: %.2f\n", speeds.back(),
+                    bare.cpu.total() / window.cpu.total());
+        std::printf("  worst 10 ms timer lateness while reading: %.1f ms; pane rows at the end: %d\n",
+                    window.worstTimerLateMs, window.rows);
+        std::fflush(stdout);
+    }
+    std::sort(speeds.begin(), speeds.end());
+    std::printf("speed client/bare, median of %d rounds: %.2f (lowest %.2f, highest %.2f; aim: at least 0.8)\n", rounds,
+                speeds[speeds.size() / 2], speeds.front(), speeds.back());
     std::printf("memory at the end: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"),
                 bench::statusKiB("VmHWM"));
     return 0;
