@@ -9,6 +9,8 @@ namespace {
 // Large enough that a block holds a good thousand datagram lines, small enough that a block
 // kept alive by one edited line wastes little.
 constexpr std::uint32_t kBlockSize = 64 * 1024;
+// The largest block kept aside for reuse.
+constexpr std::uint32_t kLargestSpare = 4u << 20;
 }  // namespace
 
 LineStore::LineStore()
@@ -30,15 +32,14 @@ LineStore::Block& LineStore::reserve(std::uint32_t length)
         Block fresh;
         // Sizes in powers of two, so that a block given back fits entries of about its size.
         fresh.capacity = std::max(kBlockSize, length > (1u << 31) ? length : std::bit_ceil(length));
-        // A spare block is taken when it is not far larger than what it would hold.
-        if (spare_ && spareCapacity_ >= fresh.capacity && spareCapacity_ / 4 <= fresh.capacity) {
+        if (spare_ && spareCapacity_ >= fresh.capacity) {
             fresh.capacity = spareCapacity_;
             fresh.data = std::move(spare_);
+            spareCapacity_ = 0;
         } else {
+            // The spare stays for a later entry it fits: a stream's reads vary in size.
             fresh.data.reset(new char[fresh.capacity]);
         }
-        spare_.reset();
-        spareCapacity_ = 0;
         blocks_.push_back(std::move(fresh));
     }
     return blocks_.back();
@@ -78,7 +79,9 @@ void LineStore::releaseLines(std::uint32_t id, std::uint32_t count)
         if (&b == &blocks_.back()) {
             b.used = 0;  // the block being filled is simply filled again
         } else {
-            if (b.capacity >= spareCapacity_) {
+            // The larger of two is kept, up to a bound: so the spare soon fits every read of a
+            // stream, while a one-time huge entry's block goes back to the system.
+            if (b.capacity >= spareCapacity_ && b.capacity <= kLargestSpare) {
                 spare_ = std::move(b.data);
                 spareCapacity_ = b.capacity;
             }

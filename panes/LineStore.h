@@ -79,8 +79,9 @@ private:
 
     std::deque<Line> lines_;
     std::deque<Block> blocks_;
-    // The last block given back, kept for the next one needed: a stream's entries each take a
-    // block of their size, and memory fresh from the system costs a page fault per page.
+    // The largest block given back lately, kept for the next one needed that it fits: a stream's
+    // entries each take a block of their size, and memory fresh from the system costs a page
+    // fault per page.
     std::unique_ptr<char[]> spare_;
     std::uint32_t spareCapacity_ = 0;
     std::uint32_t firstBlock_ = 0;  // id of blocks_.front()

@@ -3,7 +3,7 @@
 //   bench_client_stream [rounds]
 // Prints for each round both times and their ratio, the two reading threads' processor times (in
 // their own code and in the system's, which on loopback includes sending work the reader does for
-// the peer) and their ratio, the worst lateness of a 10 ms timer while the window read (how long
+// the peer), the pages the system mapped for them, and the times' ratio, the worst lateness of a 10 ms timer while the window read (how long
 // the window could not answer) and the pane's row count; then the median of the rounds' speed
 // ratios and the process's memory.
 #include "app/TcpSrvForm.h"
@@ -160,10 +160,14 @@ int main(int argc, char** argv)
         window = windowClient();
         speeds.push_back(bare.seconds / window.seconds);
         std::printf("round %d\n", round);
-        std::printf("  bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
-                    bare.seconds, mib / bare.seconds, bare.cpu.total(), bare.cpu.user, bare.cpu.system);
-        std::printf("  Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s)\n",
-                    window.seconds, mib / window.seconds, window.cpu.total(), window.cpu.user, window.cpu.system);
+        std::printf("  bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, "
+                    "system %.3f s, %ld page faults)\n",
+                    bare.seconds, mib / bare.seconds, bare.cpu.total(), bare.cpu.user, bare.cpu.system,
+                    bare.cpu.pageFaults);
+        std::printf("  Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, "
+                    "system %.3f s, %ld page faults)\n",
+                    window.seconds, mib / window.seconds, window.cpu.total(), window.cpu.user, window.cpu.system,
+                    window.cpu.pageFaults);
         std::printf("  speed client/bare: %7.2f; reading thread's processor time, bare/client: %.2f\n", speeds.back(),
                     bare.cpu.total() / window.cpu.total());
         std::printf("  worst 10 ms timer lateness while reading: %.1f ms; pane rows at the end: %d\n",

@@ -23,11 +23,17 @@ inline double secondsSince(std::chrono::steady_clock::time_point start)
 // Processor time the calling thread has used, in its own code and in the system's: on a machine
 // shared with other work, the time a reader spends is steadier than the wall clock's; and on
 // loopback, part of a sender's work is done by whichever thread reads.
+// With them, the pages the system had to map for the thread (each a fault, costly in a virtual
+// machine).
 struct ThreadTimes {
     double user = 0;
     double system = 0;
+    long pageFaults = 0;
     double total() const { return user + system; }
-    ThreadTimes operator-(const ThreadTimes& earlier) const { return {user - earlier.user, system - earlier.system}; }
+    ThreadTimes operator-(const ThreadTimes& earlier) const
+    {
+        return {user - earlier.user, system - earlier.system, pageFaults - earlier.pageFaults};
+    }
 };
 
 inline ThreadTimes threadTimes()
@@ -35,7 +41,7 @@ inline ThreadTimes threadTimes()
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_minflt};
 }
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
