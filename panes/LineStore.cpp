@@ -125,7 +125,14 @@ LineStore::Entry LineStore::placeEntry(std::string_view text)
     entry.offset = tail.used;
     std::memcpy(tail.data.get() + tail.used, text.data(), entry.length);
     tail.used += entry.length;
+    ++tail.lines;  // the entry's hold on its block
     return entry;
+}
+
+void LineStore::letGo(const Entry& entry)
+{
+    if (entry.length > 0)
+        releaseLines(entry.block, 1);
 }
 
 std::string_view LineStore::entryText(const Entry& entry) const
@@ -179,6 +186,7 @@ void LineStore::pushEntryLines(const Entry& entry, bool ontoEmptyLast, std::size
     if (entry.length > 0) {
         Block& b = block(entry.block);
         b.lines += lines;
+        --b.lines;  // the entry's hold, now its lines hold the block
         // Bytes that no line points to (nothing but line breaks) go back at once.
         if (b.lines == 0 && b.used == entry.offset + entry.length)
             b.used = entry.offset;

@@ -38,11 +38,13 @@ public:
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
     };
-    // Copies the text; nothing may be placed or released between this and pushEntryLines.
+    // Copies the text. Its block stays, whatever else is released, until the entry's lines are
+    // made (pushEntryLines) or it is let go.
     Entry placeEntry(std::string_view text);
+    void letGo(const Entry& entry);
     std::string_view entryText(const Entry& entry) const;
     // The lines of a placed entry, as pushLines makes them; from `from` on (a line's start) when
-    // the bytes before it are given up.
+    // the bytes before it are given up. Once only for each entry.
     void pushEntryLines(const Entry& entry, bool ontoEmptyLast, std::size_t from = 0);
     void set(std::size_t index, std::string_view text);
     // Inserts empty lines before index.

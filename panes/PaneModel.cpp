@@ -61,9 +61,19 @@ PaneModel::PaneModel(const RowMeasure& measure) : measure_(measure) {}
 
 const LineStore& PaneModel::settled() const
 {
+    // Making lines of what the pane already holds changes no answer a reading gets.
+    auto& self = const_cast<PaneModel&>(*this);
+    if (cutPending_) {
+        const UnsplitEntry entry = *cutPending_;
+        cutPending_.reset();
+        self.cutToNewestRows(entry, true);
+    }
     if (unsplit_) {
         const UnsplitEntry entry = *unsplit_;
         unsplit_.reset();
+        // The empty last line it goes onto may have been made by the cut just above.
+        if (entry.ontoEmptyLast)
+            self.forgetRows(lines_.size() - 1);
         lines_.pushEntryLines(entry.bytes, entry.ontoEmptyLast);
         if (entry.breakAfter)
             lines_.push({});
@@ -123,9 +133,24 @@ void PaneModel::appendLine(std::string_view bytes)
 
 void PaneModel::appendBounded(std::string_view bytes)
 {
-    if (!(unsplit_ && trimUnsplitToBound())) {
-        settled();
-        trimToBound();
+    if (unsplit_ && showsMoreRowsThanTheBoundKeeps(*unsplit_)) {
+        // The newest entry alone shows more rows than the bound and a batch: nothing before it
+        // stays, and of it only its newest rows. Those are made lines when something looks, so
+        // of a stream's entries that nothing looks at in between none is made lines.
+        if (cutPending_)
+            lines_.letGo(cutPending_->bytes);
+        cutPending_ = unsplit_;
+        unsplit_.reset();
+        dropFront(lines_.size() - 1);
+    } else {
+        if (cutPending_)
+            settled();
+        if (unsplit_ && cutToNewestRows(*unsplit_, false)) {
+            unsplit_.reset();
+        } else {
+            settled();
+            trimToBound();
+        }
     }
     // A fast stream brings entries of a thousand lines, most of which the next entry's trim
     // drops: such an entry is kept as bytes, and lines are made of it when it is looked at or of
@@ -136,17 +161,34 @@ void PaneModel::appendBounded(std::string_view bytes)
         return;
     }
     const std::size_t nul = bytes.find('\0');
-    const bool ontoEmptyLast = lastLineEmpty();
-    if (ontoEmptyLast)
-        forgetRows(lines_.size() - 1);
+    // Where the entry still waiting to be cut ends, the pane's last line is.
+    const bool ontoEmptyLast = cutPending_ ? endsWithEmptyLine(*cutPending_) : lastLineEmpty();
     const LineStore::Entry placed = lines_.placeEntry(bytes.substr(0, nul));
     unsplit_ = UnsplitEntry{placed, ontoEmptyLast, ontoEmptyLast && nul == std::string_view::npos};
 }
 
-bool PaneModel::trimUnsplitToBound()
+bool PaneModel::showsMoreRowsThanTheBoundKeeps(const UnsplitEntry& entry) const
+{
+    // Each line after one of the entry's line breaks shows a row at least, but perhaps the last.
+    const std::string_view text = lines_.entryText(entry.bytes);
+    int lineBreaks = 0;
+    for (std::size_t end = text.size(); lineBreaks < kRowBound + kTrimBatch + 2; ++lineBreaks) {
+        end = lastLineBreak(text, end);
+        if (end == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+bool PaneModel::endsWithEmptyLine(const UnsplitEntry& entry) const
+{
+    const std::string_view text = lines_.entryText(entry.bytes);
+    return entry.breakAfter || (text.size() >= 2 && lastLineBreak(text, text.size()) == text.size() - 2);
+}
+
+bool PaneModel::cutToNewestRows(const UnsplitEntry& entry, bool nothingBeforeStays)
 {
     // The same cut as trimToBound's over the entry's lines, found from the entry's end back.
-    const UnsplitEntry entry = *unsplit_;
     const std::string_view text = lines_.entryText(entry.bytes);
     // At least this many lines stand before the entry's second line, each showing a row: the
     // pane's (the first of the entry joins the last of them when that is empty) and the first.
@@ -170,11 +212,10 @@ bool PaneModel::trimUnsplitToBound()
             walked += rows;
             continue;
         }
-        if (walked + rows + linesBefore <= static_cast<std::size_t>(kRowBound + kTrimBatch))
+        if (!nothingBeforeStays && walked + rows + linesBefore <= static_cast<std::size_t>(kRowBound + kTrimBatch))
             return false;
         // This line and those after it stay, the line without its rows above the newest 200.
         const std::size_t gone = lines_.size();
-        unsplit_.reset();
         lines_.pushEntryLines(entry.bytes, false, start);
         if (entry.breakAfter)
             lines_.push({});
@@ -323,6 +364,7 @@ void PaneModel::clear()
 {
     // An entry nothing has looked at goes unsplit, its lines uncounted.
     unsplit_.reset();
+    cutPending_.reset();
     frontCut_ = 0;
     firstLineNumber_ += lines_.size();
     lines_.clear();

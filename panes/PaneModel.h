@@ -81,11 +81,17 @@ private:
         bool ontoEmptyLast = false;
         bool breakAfter = false;  // an empty line follows it
     };
-    // Makes lines of the unsplit entry, if there is one.
+    // Makes lines of the entries waiting, if there are any.
     const LineStore& settled() const;
-    // The bound applied over an unsplit entry by making lines of its newest rows only; false
-    // when the entry's newest rows cannot settle it alone.
-    bool trimUnsplitToBound();
+    // The bound applied over an entry not yet made lines, by making lines of its newest rows
+    // only and dropping every line before them; false, doing nothing, when the entry's newest
+    // rows cannot settle it alone (unless nothing before it is to stay).
+    bool cutToNewestRows(const UnsplitEntry& entry, bool nothingBeforeStays);
+    // The entry holds so many line breaks that, made lines, it alone would show more rows than
+    // the bound and a batch: the bound would keep its newest rows and nothing before them.
+    bool showsMoreRowsThanTheBoundKeeps(const UnsplitEntry& entry) const;
+    // The pane's last line, once the entry is made lines, is empty.
+    bool endsWithEmptyLine(const UnsplitEntry& entry) const;
     void trimToBound();
     void keepNewestRows(int rows);
     // Every line measured, the first of `rows` rows: only its newest `keep` stay.
@@ -100,6 +106,9 @@ private:
     const RowMeasure& measure_;
     mutable LineStore lines_;
     mutable std::optional<UnsplitEntry> unsplit_;
+    // An entry before the unsplit one, of which only its newest rows are to stay, with nothing
+    // before it: an entry a stream's next entry has pushed past the bound before anything looked.
+    mutable std::optional<UnsplitEntry> cutPending_;
     std::vector<int> walkedRows_;  // kept from trim to trim
     // Lines before this index all have their rows measured; later ones may or may not.
     mutable std::size_t firstUnknown_ = 0;

@@ -296,6 +296,9 @@ TEST(PaneModelRows, StreamEntriesCutAsTheRuleDoes)
         {"a\r\n" + std::string(8200, 'l') + "\r\n", "next"},
         {"first", "\r\n" + std::string(7960, 'm') + "\r\nb", "next"},
         {numbered, numbered, "next"},
+        // An entry alone past the bound, then one that goes onto the empty line it leaves.
+        {numbered, std::string(4321, 'h')},
+        {numbered, numbered, numbered + "open", std::string(4321, 'h'), "next"},
         {"x\r\n" + std::string(10400, 'y'), "z"},
         {numbered.substr(0, 600) + std::string(4000, 'k'), "next", numbered},
     };
