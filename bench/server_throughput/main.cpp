@@ -6,7 +6,7 @@
 //   bench_server_throughput [--x11] [seconds] [lines in flight per client]      (default: 3 1024)
 // With --x11 the window is on an X display, as a user runs it (the one in DISPLAY, else an Xvfb
 // this starts), and the bare server is also measured with 2,048 lines in flight per client, as
-// many as the best client keeps; both ratios are printed.
+// many as the best client keeps; both ratios are printed for each of 3 rounds, then their medians.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -278,21 +279,37 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     std::printf("%d clients, %d lines in flight each, %.1f s measured per server, window %s\n", kClients, depth,
                 seconds, x11 ? "on an X display" : "offscreen");
-    const double bare = runBareServer(seconds, depth);
     if (x11) {
-        const double deep = runBareServer(seconds, 2048);
-        const double program = runProgramServer(seconds, depth);
-        std::printf("bare epoll server:               %10.0f replies/s\n", bare);
-        std::printf("bare, 2048 lines in flight each: %10.0f replies/s\n", deep);
-        std::printf("program (window on X, log):      %10.0f replies/s\n", program);
-        std::printf("ratio program / bare: %.3f, to the bare server at 2048 in flight: %.3f   (aim: at least 0.25)\n",
-                    program / bare, program / deep);
+        // Rounds of the three in turn: on a shared machine one run can land on a busy moment, so
+        // the medians of the rounds' ratios are the figures.
+        constexpr int kRounds = 3;
+        std::vector<double> ratios, deepRatios;
+        for (int round = 1; round <= kRounds; ++round) {
+            const double bare = runBareServer(seconds, depth);
+            const double deep = runBareServer(seconds, 2048);
+            const double program = runProgramServer(seconds, depth);
+            ratios.push_back(program / bare);
+            deepRatios.push_back(program / deep);
+            std::printf("round %d\n", round);
+            std::printf("  bare epoll server:               %10.0f replies/s\n", bare);
+            std::printf("  bare, 2048 lines in flight each: %10.0f replies/s\n", deep);
+            std::printf("  program (window on X, log):      %10.0f replies/s\n", program);
+            std::printf("  ratio program / bare: %.3f, to the bare server at 2048 in flight: %.3f\n", ratios.back(),
+                        deepRatios.back());
+            std::fflush(stdout);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::sort(deepRatios.begin(), deepRatios.end());
+        std::printf("medians of %d rounds: program / bare %.3f, to the bare server at 2048 in flight %.3f   (aim: at "
+                    "least 0.25)\n",
+                    kRounds, ratios[kRounds / 2], deepRatios[kRounds / 2]);
         if (xvfb > 0) {
             ::kill(xvfb, SIGTERM);
             ::waitpid(xvfb, nullptr, 0);
         }
         return 0;
     }
+    const double bare = runBareServer(seconds, depth);
     const double program = runProgramServer(seconds, depth);
     QTemporaryDir logs;
     const double logged = runProgramServer(seconds, depth, logs.filePath("server.log"));
