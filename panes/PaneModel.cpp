@@ -66,6 +66,7 @@ const LineStore& PaneModel::settled() const
     if (cutPending_) {
         const UnsplitEntry entry = *cutPending_;
         cutPending_.reset();
+        // Always cuts: the entry has more line breaks than the bound keeps rows.
         self.cutToNewestRows(entry, true);
     }
     if (unsplit_) {
@@ -153,9 +154,10 @@ void PaneModel::appendBounded(std::string_view bytes)
         }
     }
     // A fast stream brings entries of a thousand lines, most of which the next entry's trim
-    // drops: such an entry is kept as bytes, and lines are made of it when it is looked at or of
-    // its newest rows at that trim. An entry too short to hold more lines than the bound keeps
-    // is made lines at once, as the server's are, one a line.
+    // drops: such an entry is kept as bytes, and lines are made of it when it is looked at, or
+    // of its newest rows at that trim (when it alone shows more rows than the bound keeps, at
+    // the next look instead). An entry too short to hold more lines than the bound keeps is made
+    // lines at once, as the server's are, one a line.
     if (bytes.size() < kUnsplitLeast || lineCap_ != 0 || byteCap_ != 0) {
         appendLine(bytes);
         return;
