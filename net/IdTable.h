@@ -24,7 +24,6 @@ public:
         Slot& slot = slots_[index];
         slot.item = item;
         ++slot.generation;
-        ++size_;
         return (std::uint64_t{slot.generation} << 32) | index;
     }
 
@@ -44,10 +43,9 @@ public:
         const auto index = static_cast<std::uint32_t>(id);
         slots_[index].item = nullptr;
         free_.push_back(index);
-        --size_;
     }
 
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return slots_.size() - free_.size(); }
 
 private:
     struct Slot {
@@ -56,7 +54,6 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
-    std::size_t size_ = 0;
 };
 
 }  // namespace net

@@ -2,6 +2,7 @@
 
 #include "base/CatchFailures.h"
 #include "net/InetAddrText.h"
+#include "net/LineRoom.h"
 #include "net/SocketError.h"
 #include "net/WriteBatch.h"
 
@@ -20,8 +21,6 @@ constexpr std::size_t kBatchedBytes = 64 * 1024;
 // While this much waits to be sent, the session stops reading: a peer that sends requests
 // but never reads the replies is slowed down instead of growing our memory.
 constexpr std::size_t kSendBacklogPause = std::size_t{4} << 20;
-// Room for a delivered line or arrival that stays for the next one.
-constexpr std::size_t kKeptArrivalRoom = 4096;
 
 }  // namespace
 
@@ -228,12 +227,7 @@ void TWSocketClient::notifyArrival()
     arrivalTaken_ = false;
     if (OnDataAvailable && !destroying_)
         OnDataAvailable(*this, 0);
-    // Lines follow one another in the same room, without an allocation each; a long one's room
-    // is given back, as thousands of sessions wait between lines.
-    if (arrival_.capacity() > kKeptArrivalRoom)
-        std::string().swap(arrival_);
-    else
-        arrival_.clear();
+    net::emptyKeepingLineRoom(arrival_);
 }
 
 void TWSocketClient::peerClosed()

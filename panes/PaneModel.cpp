@@ -143,15 +143,11 @@ void PaneModel::appendBounded(std::string_view bytes)
         cutPending_ = unsplit_;
         unsplit_.reset();
         dropFront(lines_.size() - 1);
+    } else if (!cutPending_ && unsplit_ && cutToNewestRows(*unsplit_, false)) {
+        unsplit_.reset();
     } else {
-        if (cutPending_)
-            settled();
-        if (unsplit_ && cutToNewestRows(*unsplit_, false)) {
-            unsplit_.reset();
-        } else {
-            settled();
-            trimToBound();
-        }
+        settled();
+        trimToBound();
     }
     // A fast stream brings entries of a thousand lines, most of which the next entry's trim
     // drops: such an entry is kept as bytes, and lines are made of it when it is looked at, or

@@ -1,6 +1,7 @@
 #include "server/SessionCommand.h"
 
 #include "base/Ascii.h"
+#include "net/LineRoom.h"
 
 namespace server {
 namespace {
@@ -55,12 +56,8 @@ std::string_view stripLineEnd(std::string_view line)
 
 void keepLastLine(std::string& lastLine, std::string_view received)
 {
-    constexpr std::size_t kKeptRoom = 4096;
-    const std::string_view line = stripLineEnd(received);
-    if (lastLine.capacity() > kKeptRoom && line.size() <= kKeptRoom)
-        std::string(line).swap(lastLine);
-    else
-        lastLine.assign(line);
+    net::emptyKeepingLineRoom(lastLine);
+    lastLine.assign(stripLineEnd(received));
 }
 
 std::string receivedFrom(std::string_view peerAddress)
