@@ -174,9 +174,9 @@ int main(int argc, char** argv)
                     window.worstTimerLateMs, window.rows);
         std::fflush(stdout);
     }
-    std::sort(speeds.begin(), speeds.end());
     std::printf("speed client/bare, median of %d rounds: %.2f (lowest %.2f, highest %.2f; aim: at least 0.8)\n", rounds,
-                speeds[speeds.size() / 2], speeds.front(), speeds.back());
+                bench::median(speeds), *std::min_element(speeds.begin(), speeds.end()),
+                *std::max_element(speeds.begin(), speeds.end()));
     std::printf("memory at the end: VmRSS %ld KiB, VmHWM %ld KiB\n", bench::statusKiB("VmRSS"),
                 bench::statusKiB("VmHWM"));
     return 0;

@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -54,6 +56,14 @@ inline long statusKiB(const std::string& field)
             return std::stol(line.substr(field.size() + 1));
     }
     return -1;
+}
+
+// The middle value (of an odd count; the upper middle one of an even count).
+template <typename T>
+T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Bytes the process's heap holds for its objects now: unlike the resident size, this does not

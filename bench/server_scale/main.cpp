@@ -189,16 +189,8 @@ public:
     BareServer()
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_ANY);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        port_ = bench::bindLoopback(listener_);
         ::listen(listener_, 5);
-        socklen_t len = sizeof sa;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
         ep_ = ::epoll_create1(EPOLL_CLOEXEC);
         watch(listener_);
     }

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -298,11 +297,9 @@ int main(int argc, char* argv[])
                         deepRatios.back());
             std::fflush(stdout);
         }
-        std::sort(ratios.begin(), ratios.end());
-        std::sort(deepRatios.begin(), deepRatios.end());
         std::printf("medians of %d rounds: program / bare %.3f, to the bare server at 2048 in flight %.3f   (aim: at "
                     "least 0.25)\n",
-                    kRounds, ratios[kRounds / 2], deepRatios[kRounds / 2]);
+                    kRounds, bench::median(ratios), bench::median(deepRatios));
         if (xvfb > 0) {
             ::kill(xvfb, SIGTERM);
             ::waitpid(xvfb, nullptr, 0);

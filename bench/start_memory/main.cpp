@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/DisplayScale.h"
 #include "app/TcpSrvForm.h"
+#include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -92,11 +92,6 @@ Figures runChild(const char* self, const char* mode)
     return f;
 }
 
-long median(std::vector<long> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 
@@ -129,13 +124,13 @@ int main(int argc, char** argv)
         ::kill(xvfb, SIGTERM);
         ::waitpid(xvfb, nullptr, 0);
     }
-    const double empty = static_cast<double>(median(rss[0]));
-    const double vornic = static_cast<double>(median(rss[1]));
+    const double empty = static_cast<double>(bench::median(rss[0]));
+    const double vornic = static_cast<double>(bench::median(rss[1]));
     std::printf("first mapped window, on an X display, medians of 5 processes each:\n");
-    std::printf("  empty Qt Widgets window: Rss %6.1f MiB, Pss %6.1f MiB\n", empty / 1024, median(pss[0]) / 1024.0);
-    std::printf("  Vornic's window:         Rss %6.1f MiB, Pss %6.1f MiB\n", vornic / 1024, median(pss[1]) / 1024.0);
+    std::printf("  empty Qt Widgets window: Rss %6.1f MiB, Pss %6.1f MiB\n", empty / 1024, bench::median(pss[0]) / 1024.0);
+    std::printf("  Vornic's window:         Rss %6.1f MiB, Pss %6.1f MiB\n", vornic / 1024, bench::median(pss[1]) / 1024.0);
     std::printf("  Rss ratio %.2f (aim: at most 1.05)\n", vornic / empty);
-    const double text = static_cast<double>(median(rss[2]));
+    const double text = static_cast<double>(bench::median(rss[2]));
     std::printf("  the empty window with one label: Rss %6.1f MiB; Vornic's window over it: %.2f\n", text / 1024,
                 vornic / text);
     return 0;
