@@ -21,23 +21,42 @@ export WINEDEBUG=-all LC_ALL=en_US.UTF-8
 # A line of the batch file, as cmd reads it (printf: a shell's echo would take "\t" for a tab).
 line() { printf '%s\r\n' "$1"; }
 windows() { winepath -w "$1" 2>/dev/null; }
-{
-  line "@echo off"
-  line "set \"APPDATA=$(windows "$work/appdata")\""
-  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
-    line "set \"$1\""
-    shift
-  done
-  [ "${1:-}" = "--" ] && shift
-  if [ "$kind" = qt ]; then
-    line "\"$(windows "$program")\" -o \"$(windows "$work/out.txt"),txt\" $*"
-  else
-    line "\"$(windows "$program")\" $* > \"$(windows "$work/out.txt")\" 2>&1"
-  fi
-  line "exit /b %ERRORLEVEL%"
-} >"$work/run.bat"
+write_batch() {
+  {
+    line "@echo off"
+    # Written first: where it is missing, wine never ran the batch at all.
+    line "echo started> \"$(windows "$work/started")\""
+    line "set \"APPDATA=$(windows "$work/appdata")\""
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+      line "set \"$1\""
+      shift
+    done
+    [ "${1:-}" = "--" ] && shift
+    if [ "$kind" = qt ]; then
+      line "\"$(windows "$program")\" -o \"$(windows "$work/out.txt"),txt\" $*"
+    else
+      line "\"$(windows "$program")\" $* > \"$(windows "$work/out.txt")\" 2>&1"
+    fi
+    line "exit /b %ERRORLEVEL%"
+  } >"$work/run.bat"
+}
 
-"$wine" cmd /c "$(windows "$work/run.bat")" >/dev/null 2>&1
-status=$?
-cat "$work/out.txt" 2>/dev/null || echo "no results: the program ended with status $status before writing any"
+# Now and then wine fails to start a process at all (its server starting or going away just
+# then): the batch never ran, and it is run again, up to three times. A program that ran and
+# failed is never run again.
+for attempt in 1 2 3; do
+  rm -f "$work/started" "$work/out.txt"
+  write_batch "$@"
+  "$wine" cmd /c "$(windows "$work/run.bat")" >"$work/wine.txt" 2>&1
+  status=$?
+  [ -f "$work/started" ] && break
+  echo "wine did not run the test program (attempt $attempt, status $status)" >&2
+  sleep 1
+done
+if [ -f "$work/out.txt" ]; then
+  cat "$work/out.txt"
+else
+  echo "no results: the program ended with status $status before writing any"
+  cat "$work/wine.txt"
+fi
 exit $status
