@@ -34,8 +34,7 @@ start_own_display
 export XDG_CONFIG_HOME=$work/config
 "$work/root/usr/bin/vornic" &
 app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vornic$' | head -n 1)
-[ -n "$window" ] || { echo "no window came up"; exit 1; }
+window=$(visible_window_named '^Vornic$' 20) || { echo "no window came up"; exit 1; }
 # Debian's own python, which has the X library package.
 /usr/bin/python3 "$here/close_window.py" "$window"
 status=0

@@ -39,8 +39,7 @@ settings="$roaming/Vornic/vornic.ini"
 rm -f "$settings"
 wine "$target/vornic.exe" >/dev/null 2>&1 &
 app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vornic$' | head -n 1)
-[ -n "$window" ] || { echo "no window came up"; exit 1; }
+window=$(visible_window_named '^Vornic$' 60) || { echo "no window came up"; exit 1; }
 /usr/bin/python3 "$here/close_window.py" "$window"
 timeout 30 tail --pid="$app_pid" -f /dev/null || { echo "the program did not end"; kill "$app_pid"; exit 1; }
 status=0
