@@ -60,18 +60,6 @@ void keepLastLine(std::string& lastLine, std::string_view received)
     lastLine.assign(stripLineEnd(received));
 }
 
-std::string receivedFrom(std::string_view peerAddress)
-{
-    return std::string("Received from ").append(peerAddress);
-}
-
-std::string receivedLogLine(std::string_view peerAddress, std::string_view line)
-{
-    std::string text;
-    writeReceivedLogLine(text, peerAddress, line);
-    return text;
-}
-
 std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line)
 {
     into.assign("Received from ").append(peerAddress);

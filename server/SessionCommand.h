@@ -35,13 +35,10 @@ std::string_view stripLineEnd(std::string_view line);
 // one before it had, with no allocation, unless a long line once needed that room.
 void keepLastLine(std::string& lastLine, std::string_view received);
 
-// The pane line that shows a received line before it is acted on.
-std::string receivedLogLine(std::string_view peerAddress, std::string_view line);
-// The same, made in `into` (whose storage is used again from line to line); returns the length
-// of its start, which names the sender: "Received from ", the address.
+// The pane line that shows a received line before it is acted on, made in `into` (whose storage
+// is used again from line to line); returns the length of its start, which names the sender:
+// "Received from ", the address.
 std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line);
-// Its start, which names the sender: "Received from ", the address.
-std::string receivedFrom(std::string_view peerAddress);
 
 // Where the steps for a line go as they are found: a reply's pieces straight into the session's
 // output, without a string or a list made for them.

@@ -3,9 +3,9 @@
 //   bench_client_stream [rounds]
 // Prints for each round both times and their ratio, the two reading threads' processor times (in
 // their own code and in the system's, which on loopback includes sending work the reader does for
-// the peer), the pages the system mapped for them, and the times' ratio, the worst lateness of a 10 ms timer while the window read (how long
-// the window could not answer) and the pane's row count; then the median of the rounds' speed
-// ratios and the process's memory.
+// the peer), the pages the system mapped for them, and the times' ratio, the worst lateness of a
+// 10 ms timer while the window read (how long the window could not answer) and the pane's row
+// count; then the median of the rounds' speed ratios and the process's memory.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"

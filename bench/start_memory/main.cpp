@@ -92,7 +92,6 @@ Figures runChild(const char* self, const char* mode)
     return f;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv)

@@ -151,6 +151,11 @@ TEST(SessionCommand, LastLineKeepsItsRoomButNotALongLinesRoom)
 
 TEST(SessionCommand, ReceivedLogLineQuotesTheLineAsItIs)
 {
-    EXPECT_EQ(server::receivedLogLine("127.0.0.1", ""), "Received from 127.0.0.1: ''");
-    EXPECT_EQ(server::receivedLogLine("10.1.2.3", " time\t"), "Received from 10.1.2.3: ' time\t'");
+    // One string made again for each line, as the server does.
+    std::string logged;
+    server::writeReceivedLogLine(logged, "10.1.2.3", "a longer line before these");
+    server::writeReceivedLogLine(logged, "127.0.0.1", "");
+    EXPECT_EQ(logged, "Received from 127.0.0.1: ''");
+    server::writeReceivedLogLine(logged, "10.1.2.3", " time\t");
+    EXPECT_EQ(logged, "Received from 10.1.2.3: ' time\t'");
 }
