@@ -50,6 +50,9 @@ SysResult receiveSome(SocketHandle fd, void* buffer, std::size_t size);
 SysResult sendSome(SocketHandle fd, const void* data, std::size_t size);
 // Bytes that a receive would return now (for a datagram socket: the next datagram's size).
 SysResult readableCount(SocketHandle fd);
+// Bytes a connection's system queue holds that the peer has not acknowledged, sent or not; an
+// error where the system does not tell.
+SysResult unacknowledgedCount(SocketHandle fd);
 // 1 once the peer has ended its sending direction or the connection is lost, even while
 // bytes it sent before are still unread where the system tells (Linux does; Winsock tells only
 // once they are read); 0 otherwise.

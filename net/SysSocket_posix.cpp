@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -142,6 +143,16 @@ SysResult readableCount(SocketHandle socket)
     const int fd = static_cast<int>(socket);
     int count = 0;
     if (::ioctl(fd, FIONREAD, &count) != 0)
+        return {-1, lastError()};
+    return {count, 0};
+}
+
+SysResult unacknowledgedCount(SocketHandle socket)
+{
+    // Linux counts from the last byte written to the last one acknowledged, and keeps the count
+    // after a reset, so it also tells how far a connection got before it was lost.
+    int count = 0;
+    if (::ioctl(static_cast<int>(socket), SIOCOUTQ, &count) != 0)
         return {-1, lastError()};
     return {count, 0};
 }

@@ -168,6 +168,13 @@ SysResult readableCount(SocketHandle socket)
     return {static_cast<long long>(count), 0};
 }
 
+SysResult unacknowledgedCount(SocketHandle)
+{
+    // Winsock tells what is in flight (SIO_TCP_INFO) but not what still waits in its own buffer
+    // unsent, so it gives no count that says the peer has every byte.
+    return {-1, kOperationNotSupported};
+}
+
 SysResult peerHasClosed(SocketHandle socket)
 {
     WSAPOLLFD watched{};

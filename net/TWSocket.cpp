@@ -1,11 +1,13 @@
 #include "net/TWSocket.h"
 
 #include "base/ErrorSink.h"
+#include "base/Guarded.h"
 #include "net/PortText.h"
 #include "net/Resolve.h"
 #include "net/SocketError.h"
 #include "net/SysSocket.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -66,6 +68,9 @@ void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
 {
     // Bytes queued for an earlier connection never go out on this one.
     sendQueue_.clear();
+    waitingForRoom_ = false;
+    handed_ = written_ = 0;
+    atEnd_ = {};
     const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
     if (!opened.ok()) {
         reportError();
@@ -259,7 +264,42 @@ void TWSocket::SendStr(std::string_view data)
         return;
     }
     sendQueue_.append(data);
+    handed_ += data.size();
+    const bool hadToWait = waitingForRoom_;
     tryToSend();
+    if (hadToWait && !waitingForRoom_ && state_ == wsConnected)
+        postDataSent();
+}
+
+void TWSocket::postDataSent()
+{
+    // Whoever waits for the room would otherwise wait for good: the system now has room and
+    // says nothing more. Told after this call, as the event loop would have told it.
+    base::post(this, [this, connection = connection_] {
+        if (connection == connection_ && state_ == wsConnected && sendQueue_.empty() && OnDataSent && !destroying_)
+            OnDataSent(*this);
+    });
+}
+
+net::Delivery TWSocket::Delivered() const
+{
+    return fd_ >= 0 && !atEnd_.ended ? deliveryNow() : atEnd_;
+}
+
+void TWSocket::markEnded()
+{
+    if (fd_ < 0 || atEnd_.ended)
+        return;
+    atEnd_ = deliveryNow();
+    atEnd_.ended = true;
+}
+
+net::Delivery TWSocket::deliveryNow() const
+{
+    const net::SysResult unacknowledged = net::unacknowledgedCount(fd_);
+    if (!unacknowledged.ok())
+        return {handed_, written_, false};
+    return {handed_, written_ - std::min<std::uint64_t>(written_, static_cast<std::uint64_t>(unacknowledged.value)), true};
 }
 
 void TWSocket::tryToSend()
@@ -269,9 +309,11 @@ void TWSocket::tryToSend()
         const net::SysResult sent = net::sendSome(fd_, pending.data(), pending.size());
         if (sent.ok()) {
             sendQueue_.consume(static_cast<std::size_t>(sent.value));
+            written_ += static_cast<std::uint64_t>(sent.value);
             continue;
         }
         if (sent.error == net::kWouldBlock) {
+            waitingForRoom_ = true;
             watch_->setWriteEnabled(true);
             return;
         }
@@ -285,6 +327,7 @@ void TWSocket::tryToSend()
         reportError();
         return;
     }
+    waitingForRoom_ = false;
     watch_->setWriteEnabled(false);
 }
 
@@ -304,7 +347,9 @@ void TWSocket::Close()
 int TWSocket::releaseSocket()
 {
     watch_.reset();
+    markEnded();
     sendQueue_.clear();
+    waitingForRoom_ = false;
     int refused = 0;
     if (fd_ >= 0) {
         // No shutdown of the sending direction first: the peer would take its FIN for an
@@ -327,6 +372,8 @@ void TWSocket::notifyClosed(int code)
     if (closedNotified_ || destroying_)
         return;
     closedNotified_ = true;
+    // Told before this side closes: nothing more reaches the peer from here on.
+    markEnded();
     if (OnSessionClosed)
         OnSessionClosed(*this, static_cast<std::uint16_t>(code));
 }

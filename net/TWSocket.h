@@ -4,6 +4,7 @@
 // own operations go to OnError; what a handler lets escape a notification that came from the
 // event loop goes to the error box.
 #include "net/ClientEndpoint.h"
+#include "net/Delivery.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
 #include "net/SocketWatch.h"
@@ -44,6 +45,9 @@ public:
     void SendStr(std::string_view data);
     // Bytes given to SendStr that the connection has not taken yet.
     std::size_t SendQueueBytes() const { return sendQueue_.size(); }
+    // How far the bytes given to SendStr on this connection have got; once it has ended, as far
+    // as they had got at its end.
+    net::Delivery Delivered() const;
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.
@@ -53,7 +57,8 @@ public:
     TDataAvailable OnDataAvailable;
     TSessionClosed OnSessionClosed;
     TNotifyEvent OnError;
-    // The connection has taken every queued byte, after it had to wait for room.
+    // The connection has taken every queued byte, after it had to wait for room: from the event
+    // loop, also when a later SendStr was the one that found the room.
     TNotifyEvent OnDataSent;
 
     // The services database and resolver that Connect consults.
@@ -73,6 +78,10 @@ private:
     void notifyData();
     long long readableNow();
     void tryToSend();
+    void postDataSent();
+    net::Delivery deliveryNow() const;
+    // The connection has ended: how far its bytes got is kept as it stands now.
+    void markEnded();
     int releaseSocket();
     void closeWithoutNotification();
     void notifyClosed(int code);
@@ -86,6 +95,12 @@ private:
     net::SocketHandle fd_ = net::kNoSocket;
     std::unique_ptr<net::SocketWatch> watch_;
     net::SendQueue sendQueue_;
+    bool waitingForRoom_ = false;
+    // Of this connection: bytes given to SendStr, bytes the system took, and how far they had
+    // got when it ended.
+    std::uint64_t handed_ = 0;
+    std::uint64_t written_ = 0;
+    net::Delivery atEnd_;
     std::string received_;
     // Counts connections, so that work begun for one connection stops once another has begun.
     unsigned connection_ = 0;

@@ -8,8 +8,12 @@ namespace text {
 
 std::string fieldBytes(const QLineEdit* field)
 {
-    const QString typed = field->text();
-    return bytesOf(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())));
+    return bytesOfText(field->text());
+}
+
+std::string bytesOfText(const QString& text)
+{
+    return bytesOf(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 QString fromBytes(std::string_view bytes)

@@ -11,6 +11,8 @@ class QLineEdit;
 namespace text {
 
 std::string fieldBytes(const QLineEdit* field);
+// Any text of the program's own (a file's path in a pane line) as those bytes.
+std::string bytesOfText(const QString& text);
 QString fromBytes(std::string_view bytes);
 
 }  // namespace text

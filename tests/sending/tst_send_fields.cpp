@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +231,23 @@ private slots:
         QCOMPARE(form->sendField1->lineEnd(), LineEnd::CrLf);
     }
 
+    void theHistoryWalkStartsOverAfterASend()
+    {
+        connectClient1();
+        for (const char* text : {"one", "two"}) {
+            form->txtSend1->setText(text);
+            pressReturn1();
+        }
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(form->txtSend1->text(), QString("two"));
+        pressReturn1();  // the newest again
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(form->txtSend1->text(), QString("two"));
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(form->txtSend1->text(), QString("one"));
+        QCOMPARE(peer->receive(15), std::string("one\r\ntwo\r\ntwo\r\n"));
+    }
+
     void choicesNeverMadeAreNeverWritten()
     {
         QVERIFY(form->close());
@@ -295,7 +313,8 @@ private slots:
         (void)peer->receiveFor(300);
         QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->sendingFile(), 10000);
         QString last = paneLines(form->mClient1).last();
-        QVERIFY2(last.startsWith("Sending big.bin stopped after ") && last.endsWith(": the file shrank to 1.0 MiB"),
+        QVERIFY2(last.startsWith("Sending " + QDir::toNativeSeparators(path) + " stopped after ") &&
+                     last.endsWith(": the file shrank to 1.0 MiB"),
                  qPrintable(last));
 
         const QString second = writeFile("second.bin", QByteArray(16 * 1024 * 1024, 's'));
@@ -304,7 +323,8 @@ private slots:
         peer->reset();
         QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->sendingFile(), kWait);
         last = paneLines(form->mClient1).last();
-        QVERIFY2(last.startsWith("Sending second.bin stopped after ") && last.endsWith(": the connection ended"),
+        QVERIFY2(last.startsWith("Sending " + QDir::toNativeSeparators(second) + " stopped after ") &&
+                     last.endsWith(": the connection ended"),
                  qPrintable(last));
     }
 
@@ -327,7 +347,9 @@ private slots:
         connectClient1();
         form->sendField1->sendFile(tmp->filePath("missing.bin"));
         QVERIFY(!form->sendField1->sendingFile());
-        QVERIFY2(paneLines(form->mClient1).last().startsWith("Sending missing.bin stopped after 0 bytes: "),
+        // Named by the whole path the user chose.
+        QVERIFY2(paneLines(form->mClient1).last().startsWith(
+                     "Sending " + QDir::toNativeSeparators(tmp->filePath("missing.bin")) + " stopped after 0 bytes: "),
                  qPrintable(paneLines(form->mClient1).last()));
     }
 
