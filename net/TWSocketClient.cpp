@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -40,9 +41,9 @@ TWSocketClient::~TWSocketClient()
     }
 }
 
-void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing)
+void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, SessionOwner& owner)
 {
-    onClosing_ = std::move(onClosing);
+    owner_ = &owner;
     fd_ = fd;
     net::setLinger(fd_, true, 0);
     watch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
@@ -89,13 +90,21 @@ void TWSocketClient::dropFramerWhenIdle()
         framer_.reset();
 }
 
-void TWSocketClient::SendStr(std::string_view data)
+bool TWSocketClient::queue(std::string_view data)
 {
     if (state_ != wsConnected)
         throw ESocketException(net::socketErrorMessage(net::kNotConnected, "Send"));
     if (data.empty())
-        return;
+        return false;
     sendQueue_.append(data);
+    handed_ += data.size();
+    return true;
+}
+
+void TWSocketClient::SendStr(std::string_view data)
+{
+    if (!queue(data))
+        return;
     // Inside a notification the bytes wait for its end, unless they pile up.
     if (net::WriteBatch::open() && sendQueue_.size() < kBatchedBytes) {
         if (!writeDeferred_) {
@@ -104,26 +113,34 @@ void TWSocketClient::SendStr(std::string_view data)
         }
         return;
     }
-    tryToSend();
+    tryToSend(false);
+}
+
+void TWSocketClient::SendNow(std::string_view data)
+{
+    if (queue(data))
+        tryToSend(false);
 }
 
 void TWSocketClient::writeQueued() noexcept
 {
     writeDeferred_ = false;
     if (!destroying_ && state_ == wsConnected)
-        net::runAsEvent(*this, [this] { tryToSend(); });
+        net::runAsEvent(*this, [this] { tryToSend(true); });
 }
 
-void TWSocketClient::tryToSend()
+void TWSocketClient::tryToSend(bool fromEventLoop)
 {
     while (fd_ >= 0 && !sendQueue_.empty()) {
         const std::string_view pending = sendQueue_.pending();
         const net::SysResult r = net::sendSome(fd_, pending.data(), pending.size());
         if (r.ok()) {
             sendQueue_.consume(static_cast<std::size_t>(r.value));
+            written_ += static_cast<std::uint64_t>(r.value);
             continue;
         }
         if (r.error == net::kWouldBlock) {
+            waitingForRoom_ = true;
             setWriteWatch(true);
             return;
         }
@@ -136,6 +153,28 @@ void TWSocketClient::tryToSend()
     }
     sendQueue_.clear();
     setWriteWatch(false);
+    // Whoever paces its sends by this queue hears that it has emptied: the system says no more.
+    if (waitingForRoom_ && fd_ >= 0) {
+        waitingForRoom_ = false;
+        if (owner_ != nullptr)
+            owner_->sessionDrained(*this, fromEventLoop);
+    }
+}
+
+net::Delivery TWSocketClient::Delivered() const
+{
+    if (fd_ < 0)
+        return {handed_, reachedAtEnd_, acknowledgedAtEnd_, true};
+    return deliveryNow();
+}
+
+net::Delivery TWSocketClient::deliveryNow() const
+{
+    const net::SysResult unacknowledged = net::unacknowledgedCount(fd_);
+    if (!unacknowledged.ok())
+        return {handed_, written_, false};
+    return {handed_, written_ - std::min<std::uint64_t>(written_, static_cast<std::uint64_t>(unacknowledged.value)),
+            true};
 }
 
 void TWSocketClient::setWriteWatch(bool on)
@@ -150,7 +189,7 @@ void TWSocketClient::onWritable()
 {
     if (destroying_ || state_ != wsConnected)
         return;
-    tryToSend();
+    tryToSend(true);
 }
 
 void TWSocketClient::onReadable()
@@ -182,6 +221,8 @@ void TWSocketClient::readArrival(bool& closedByPeer)
         }
         const std::string_view bytes(buffer, static_cast<std::size_t>(r.value));
         total += bytes.size();
+        if (owner_ != nullptr)
+            owner_->sessionReceived(*this, bytes);
         if (LineMode) {
             if (!framer().feed(bytes)) {
                 overflow = true;
@@ -286,11 +327,19 @@ void TWSocketClient::closeSocket(bool withShutdown)
     // Replies the handlers sent before the close go out first, as far as the connection takes them.
     if (withShutdown && fd_ >= 0 && !sendQueue_.empty()) {
         const std::string_view pending = sendQueue_.pending();
-        net::sendSome(fd_, pending.data(), pending.size());
+        const net::SysResult r = net::sendSome(fd_, pending.data(), pending.size());
+        if (r.ok())
+            written_ += static_cast<std::uint64_t>(r.value);
     }
     sendQueue_.clear();
     watch_.reset();
     if (fd_ >= 0) {
+        // What the peer has of it is what it keeps: the close with linger 0 drops the rest.
+        if (handed_ > 0) {
+            const net::Delivery reached = deliveryNow();
+            reachedAtEnd_ = reached.reached;
+            acknowledgedAtEnd_ = reached.acknowledged;
+        }
         if (withShutdown)
             net::shutdownSending(fd_);
         net::closeSocket(fd_);
@@ -304,8 +353,8 @@ void TWSocketClient::reportClosing()
     if (closingReported_ || destroying_)
         return;
     closingReported_ = true;
-    if (onClosing_)
-        onClosing_(*this);
+    if (owner_ != nullptr)
+        owner_->sessionClosing(*this);
     if (!LineMode)
         return;
     // Complete lines still waiting (a handler closed the session while the rest of its arrival

@@ -2,6 +2,7 @@
 // One accepted connection of a TWSocketServer: a non-blocking stream socket driven by the Qt
 // event loop, with an optional line mode that frames what arrives into edited CR LF lines.
 #include "base/Exceptions.h"
+#include "net/Delivery.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
 #include "net/WriteBatch.h"
@@ -15,13 +16,29 @@
 #include <string>
 #include <string_view>
 
+class TWSocketClient;
+
+// What a session tells the server that owns it.
+class SessionOwner {
+public:
+    // The session has closed, however it closed; told once.
+    virtual void sessionClosing(TWSocketClient& session) = 0;
+    // What one read took from the connection, as it came, before any line framing.
+    virtual void sessionReceived(TWSocketClient& session, std::string_view bytes) = 0;
+    // The connection has taken every queued byte, after it had to wait for room. From the event
+    // loop, or (fromEventLoop false) from inside a send that found the room.
+    virtual void sessionDrained(TWSocketClient& session, bool fromEventLoop) = 0;
+
+protected:
+    ~SessionOwner() = default;
+};
+
 // Not a QObject: thousands of sessions wait at once, and each would carry the object's private
 // part for nothing but a guard on work posted for later, which alive_ keeps instead.
 class TWSocketClient : private net::SocketEvents, private net::QueuedWriter {
 public:
     using TDataAvailable = std::function<void(TWSocketClient& sender, int error)>;
     using TBgExceptionEvent = std::function<void(TWSocketClient& sender, const Exception& e, bool& canClose)>;
-    using ClosingEvent = std::function<void(TWSocketClient& sender)>;
 
     TWSocketClient();
     virtual ~TWSocketClient();
@@ -44,8 +61,19 @@ public:
     // The same without a string of its own: valid until the handler returns.
     std::string_view ReceiveView();
 
-    // Queues all bytes for sending, in order. Raises ESocketException unless connected.
+    // Queues all bytes for sending, in order. Raises ESocketException unless connected. Inside a
+    // notification the write waits for its end (see net/WriteBatch.h).
     void SendStr(std::string_view data);
+    // The same, written at once: for a sender that paces itself by what the connection holds.
+    void SendNow(std::string_view data);
+    // Bytes given to SendStr and SendNow that the connection has not taken yet; all of them; and
+    // those the connection has taken.
+    std::size_t SendQueueBytes() const { return sendQueue_.size(); }
+    std::uint64_t BytesHanded() const { return handed_; }
+    std::uint64_t BytesWritten() const { return written_; }
+    // How far the bytes given to this session have got; once it has closed, as far as they had
+    // got when it closed.
+    net::Delivery Delivered() const;
 
     // Shuts down the sending direction and closes at once (linger 0: the peer sees a reset).
     void Close();
@@ -56,9 +84,9 @@ public:
     // Raises "Test exception in WSocket" into the background-exception path, later.
     void PostTestException();
 
-    // Takes an accepted connection: linger on with 0 s, watched from now on. onClosing is told,
-    // once, that the session has closed, however it closed.
-    void Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);
+    // Takes an accepted connection: linger on with 0 s, watched from now on; the owner is told
+    // what SessionOwner says.
+    void Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, SessionOwner& owner);
 
 private:
     void onReadable() override;
@@ -70,7 +98,9 @@ private:
     void peerClosed();
     void reportClosing();
     void closeSocket(bool withShutdown);
-    void tryToSend();
+    bool queue(std::string_view data);
+    void tryToSend(bool fromEventLoop);
+    net::Delivery deliveryNow() const;
     void writeQueued() noexcept override;
     void setWriteWatch(bool on);
     void deliver(std::string line);
@@ -81,7 +111,7 @@ private:
     // Runs work on the background-exception path once the current notification has been handled.
     void postInBackground(std::function<void()> work);
 
-    ClosingEvent onClosing_;
+    SessionOwner* owner_ = nullptr;
     net::SocketHandle fd_ = net::kNoSocket;
     TSocketState state_ = wsClosed;
     net::Ipv4Endpoint peer_;
@@ -93,6 +123,12 @@ private:
     std::string arrival_;
     bool arrivalTaken_ = false;
     net::SendQueue sendQueue_;
+    // Bytes given to send, and those the system took; how far they had got when the session closed.
+    std::uint64_t handed_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint64_t reachedAtEnd_ = 0;
+    bool acknowledgedAtEnd_ = false;
+    bool waitingForRoom_ = false;
     bool writeDeferred_ = false;
     bool closingReported_ = false;
     int ignoreFailures_ = 0;  // inside an abort after a failure: further failures are dropped

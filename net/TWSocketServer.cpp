@@ -136,7 +136,7 @@ void TWSocketServer::acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint pe
     std::unique_ptr<TWSocketClient> owned = ClientClass ? ClientClass() : std::make_unique<TWSocketClient>();
     owned->Banner = Banner;
     // Listed once it holds the connection: a session that could not take it closes it as it goes.
-    owned->Accept(fd, peer, [this](TWSocketClient& closing) { postDisconnect(&closing); });
+    owned->Accept(fd, peer, *this);
     TWSocketClient* client = clients_.add(std::move(owned));
     if (MaxClients > 0 && ClientCount() > MaxClients) {
         if (!BannerToBusy.empty())
@@ -151,6 +151,27 @@ void TWSocketServer::acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint pe
         // Said once: a greeted session keeps no copy, as thousands of them may wait.
         std::string().swap(client->Banner);
     }
+}
+
+void TWSocketServer::sessionReceived(TWSocketClient& session, std::string_view bytes)
+{
+    if (OnClientReceived && !destroying_)
+        OnClientReceived(*this, session, bytes);
+}
+
+void TWSocketServer::sessionDrained(TWSocketClient& session, bool fromEventLoop)
+{
+    if (fromEventLoop) {
+        if (OnClientDataSent && !destroying_)
+            OnClientDataSent(*this, session);
+        return;
+    }
+    // Told after the send that found the room, as the event loop would have told it.
+    net::postToOwner(this, *this, [this, client = &session] {
+        if (!destroying_ && clients_.contains(client) && client->State() == wsConnected && client->SendQueueBytes() == 0 &&
+            OnClientDataSent)
+            OnClientDataSent(*this, *client);
+    });
 }
 
 void TWSocketServer::postDisconnect(TWSocketClient* client)

@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
-class TWSocketServer : public QObject, private net::SocketEvents {
+class TWSocketServer : public QObject, private net::SocketEvents, private SessionOwner {
 public:
     using TWSocketClientConnectEvent = std::function<void(TWSocketServer& sender, TWSocketClient& client, int error)>;
+    using TClientReceivedEvent = std::function<void(TWSocketServer& sender, TWSocketClient& client, std::string_view bytes)>;
+    using TClientNotifyEvent = std::function<void(TWSocketServer& sender, TWSocketClient& client)>;
     using TBgExceptionEvent = std::function<void(TWSocketServer& sender, const Exception& e, bool& canClose)>;
     using TClientClass = std::function<std::unique_ptr<TWSocketClient>()>;
 
@@ -39,6 +41,11 @@ public:
     TWSocketClientConnectEvent OnClientConnect;
     TWSocketClientConnectEvent OnClientDisconnect;
     TBgExceptionEvent OnBgException;
+    // Every read of a session as it came, before its line framing.
+    TClientReceivedEvent OnClientReceived;
+    // A session's connection has taken every queued byte, after it had to wait for room: from the
+    // event loop, also when a later send was the one that found the room.
+    TClientNotifyEvent OnClientDataSent;
 
     TSocketState State() const { return state_; }
     // The port actually listened on (useful when the text asked for 0).
@@ -60,6 +67,9 @@ private:
     void onAcceptable();
     void acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer);
     void pauseAccepting(int error);
+    void sessionClosing(TWSocketClient& session) override { postDisconnect(&session); }
+    void sessionReceived(TWSocketClient& session, std::string_view bytes) override;
+    void sessionDrained(TWSocketClient& session, bool fromEventLoop) override;
     void postDisconnect(TWSocketClient* client);
     void handleDisconnect(TWSocketClient* client);
     void onBackgroundFailure(const Exception& e) noexcept override;

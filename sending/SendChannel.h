@@ -29,6 +29,13 @@ public:
     virtual net::Delivery delivery() const { return {}; }
     // A line of the field's pane.
     virtual void report(const std::string& line) = 0;
+
+    // A repeat or a file send begins, and it has ended. A target that can change between sends
+    // (the server's chosen sessions) keeps the same receivers from the one to the other, so that
+    // no one gets half of a file.
+    enum class Run { Repeat, File };
+    virtual void runBegins(Run) {}
+    virtual void runEnded() {}
 };
 
 // What a file is sent to as datagrams.

@@ -1,5 +1,7 @@
 #include "sending/SendEncoding.h"
 
+#include "base/NamedValues.h"
+
 #include <array>
 
 namespace sending {
@@ -142,29 +144,11 @@ constexpr std::array<std::pair<SendMode, std::string_view>, 3> kModes{
     {{SendMode::Text, "text"}, {SendMode::Escapes, "escapes"}, {SendMode::Hex, "hex"}}};
 constexpr std::array<std::pair<LineEnd, std::string_view>, 4> kEnds{
     {{LineEnd::CrLf, "crlf"}, {LineEnd::Lf, "lf"}, {LineEnd::Cr, "cr"}, {LineEnd::None, "none"}}};
-
-template <typename Table, typename Value>
-std::string_view nameIn(const Table& table, Value value)
-{
-    for (const auto& [v, name] : table)
-        if (v == value)
-            return name;
-    return {};
-}
-
-template <typename Table>
-auto valueIn(const Table& table, std::string_view name) -> std::optional<typename Table::value_type::first_type>
-{
-    for (const auto& [v, n] : table)
-        if (n == name)
-            return v;
-    return std::nullopt;
-}
 }  // namespace
 
-std::string_view settingOf(SendMode mode) { return nameIn(kModes, mode); }
-std::string_view settingOf(LineEnd end) { return nameIn(kEnds, end); }
-std::optional<SendMode> sendModeOfSetting(std::string_view setting) { return valueIn(kModes, setting); }
-std::optional<LineEnd> lineEndOfSetting(std::string_view setting) { return valueIn(kEnds, setting); }
+std::string_view settingOf(SendMode mode) { return base::nameIn(kModes, mode); }
+std::string_view settingOf(LineEnd end) { return base::nameIn(kEnds, end); }
+std::optional<SendMode> sendModeOfSetting(std::string_view setting) { return base::valueIn(kModes, setting); }
+std::optional<LineEnd> lineEndOfSetting(std::string_view setting) { return base::valueIn(kEnds, setting); }
 
 }  // namespace sending

@@ -31,6 +31,7 @@ SendField::SendField(QLineEdit* field, Kind kind, SendChannel& channel, QObject*
         [this](const std::string& line) {
             showRepeatCount(0);
             report(line);
+            channel_.runEnded();
         });
     deliveryWait_ = std::make_unique<DeliveryWait>(channel_, clock_);
     field_->installEventFilter(this);
@@ -102,6 +103,9 @@ void SendField::startRepeat(std::chrono::milliseconds interval, std::uint64_t co
     if (!bytes)
         return;
     sent();
+    if (repeating())
+        channel_.runEnded();
+    channel_.runBegins(SendChannel::Run::Repeat);
     repeater_->start(*bytes, interval, count);
 }
 
@@ -147,6 +151,7 @@ void SendField::sendFile(const QString& path, DatagramRequest datagrams)
     file_ = std::make_unique<FileSend>(
         path, [this](const std::string& line) { report(line); },
         [this] {
+            channel_.runEnded();
             // It ends from inside itself: it goes once that call has returned.
             QMetaObject::invokeMethod(this, [this] {
                 if (file_ && !file_->active())
@@ -154,6 +159,7 @@ void SendField::sendFile(const QString& path, DatagramRequest datagrams)
             }, Qt::QueuedConnection);
         },
         clock_);
+    channel_.runBegins(SendChannel::Run::File);
     if (kind_ == Kind::Stream)
         file_->startStream(channel_);
     else if (target_ != nullptr)

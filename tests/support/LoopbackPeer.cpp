@@ -124,6 +124,30 @@ std::string LoopbackPeer::receiveFor(int ms)
     return take(buffered_.size());
 }
 
+std::size_t LoopbackPeer::readAvailable()
+{
+    char buffer[65536];
+    for (;;) {
+        const long n = rawRecv(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            return buffered_.size();
+        buffered_.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool readTogether(std::initializer_list<LoopbackPeer*> peers, const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        for (LoopbackPeer* peer : peers)
+            peer->readAvailable();
+        spinOnce();
+    }
+    return true;
+}
+
 LoopbackPeer::Ending LoopbackPeer::waitForEnding(int timeoutMs)
 {
     const int end = pump([] { return false; }, timeoutMs);

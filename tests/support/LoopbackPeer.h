@@ -33,6 +33,8 @@ public:
     std::string receiveUntil(const std::string& suffix, int timeoutMs = 5000);
     // Whatever arrives within the time; with 0 ms, what earlier waits have read and kept.
     std::string receiveFor(int ms);
+    // Reads what has arrived, without waiting, and keeps it for receive(); how many bytes it keeps.
+    std::size_t readAvailable();
 
     // How the far end finished the connection, as this socket finds it. Told apart by the
     // connection's state, for a peer that has not shut down its own sending direction.
@@ -57,6 +59,10 @@ private:
     RawSocket fd_ = kNoRawSocket;
     std::string buffered_;
 };
+
+// Reads from all of them at once, as peers that each read on their own would, processing Qt
+// events meanwhile, until done() or the time is up; false when the time ran out.
+bool readTogether(std::initializer_list<LoopbackPeer*> peers, const std::function<bool()>& done, int timeoutMs = 5000);
 
 // QCOMPARE prints an ending by name.
 char* toString(LoopbackPeer::Ending ending);
