@@ -5,7 +5,9 @@
 #include "app/ScreenFit.h"
 #include "panes/LogPane.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -65,6 +68,26 @@ QPushButton* button(QWidget* parent, const char* name, QRect rect, const char* c
     widget->setAutoDefault(false);
     widget->setDefault(false);
     return widget;
+}
+
+// A drop-down list whose list, when open, is as wide as its widest entry, however narrow the
+// box: a session's entry is longer than the box at the layout's size.
+class WideListCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        view()->setMinimumWidth(std::max(width(), view()->sizeHintForColumn(0) + 2 * view()->frameWidth()));
+        QComboBox::showPopup();
+    }
+};
+
+QComboBox* combo(QWidget* parent, const char* name, QRect rect, const char* hint)
+{
+    auto* box = place(new WideListCombo(parent), name, rect, hint);
+    // Its size is the layout's, whatever the entries: thousands of sessions are never measured.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
 }
 
 panes::LogPane* pane(QWidget* parent, const char* name, QRect rect, const char* hint)
@@ -133,6 +156,17 @@ void TTcpSrvForm::buildLayout()
     const int edge = ToolPanel->frameWidth();
     DisplayMemo->setGeometry(edge, ToolPanel->height() - edge - DisplayMemo->height(), ToolPanel->width() - 2 * edge,
                              DisplayMemo->height());
+    // The server's send row, beside "Listen" where the panel had room: whom to send to and
+    // dropping one, the field and how the server answers.
+    Label12 = label(ToolPanel, "Label12", {279, 7, 20, 13}, "&To");
+    cmbSessions = combo(ToolPanel, "cmbSessions", {314, 3, 152, 21}, "Send to every session, or to the one chosen");
+    btDisconnect = button(ToolPanel, "btDisconnect", {470, 3, 63, 21}, "&Disconnect", "Close the session chosen, or all");
+    Label13 = label(ToolPanel, "Label13", {279, 30, 26, 13}, "&Send");
+    txtSendSrv = edit(ToolPanel, "txtSendSrv", {314, 26, 152, 21}, "",
+                      "Enter data and press return to send it to the sessions chosen");
+    btAnswers = button(ToolPanel, "btAnswers", {470, 26, 63, 21}, "&Answers", "How the server answers what it receives");
+    Label12->setBuddy(cmbSessions);
+    Label13->setBuddy(txtSendSrv);
 
     buildClientGroup(GroupBox1, {&Label2, &Label3, &Label4, &txtIPC1, &txtPortC1, &txtSend1, &mClient1, &chkC1,
                                  {"Label2", "Label3", "Label4", "txtIPC1", "txtPortC1", "txtSend1", "mClient1", "chkC1"}});
@@ -155,10 +189,12 @@ void TTcpSrvForm::buildLayout()
     // datagrams would otherwise take gigabytes).
     mUDP->setCapacity(2000000, std::size_t{128} << 20);
 
-    // Tab moves through each container in the layout's order, starting at the tab strip.
-    QWidget* order[] = {PageControl1->tabBar(), DisplayMemo, txtPort,    chkListen, txtIPC1,    txtPortC1, txtSend1,
-                        mClient1,     chkC1,       txtIPC2,    txtPortC2, txtSend2,   mClient2,  chkC2,
-                        txtUDPIP,     txtUDPport,  btSend,     udpsend,   mUDP,       txtUDPportC, Button3};
+    // Tab moves through each container in the layout's order, starting at the tab strip; the
+    // server's send row comes after the controls the layout always had.
+    QWidget* order[] = {PageControl1->tabBar(), DisplayMemo, txtPort,   chkListen,    txtIPC1,   txtPortC1,  txtSend1,
+                        mClient1,     chkC1,       txtIPC2,   txtPortC2,    txtSend2,  mClient2,   chkC2,
+                        cmbSessions,  btDisconnect, txtSendSrv, btAnswers,  txtUDPIP,  txtUDPport, btSend,
+                        udpsend,      mUDP,        txtUDPportC, Button3};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -15,14 +15,18 @@
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
 #include "sending/SendFieldChoices.h"
+#include "server/SessionChannel.h"
+#include "server/SessionPicker.h"
 #include "settings/PaneChoices.h"
 #include "settings/TcpPageFields.h"
 #include "udp/UdpChannel.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QShowEvent>
@@ -71,6 +75,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     wireHandlers();
     preparePanes();
     prepareSendFields();
+    prepareAnswersMenu();
 
     // With the whole layout applied, the components complete their own set-up.
     base::runGuarded([this] { NMUDP->Open(); });
@@ -84,7 +89,11 @@ TTcpSrvForm::~TTcpSrvForm()
     delete sendField1;
     delete sendField2;
     delete udpSendField;
-    sendField1 = sendField2 = udpSendField = nullptr;
+    delete serverSendField;
+    sendField1 = sendField2 = udpSendField = serverSendField = nullptr;
+    serverChannel_.reset();
+    delete sessionPicker_;
+    sessionPicker_ = nullptr;
     // The components go before the controls, told first that nobody listens any more: no
     // notification reaches a handler and nothing is written to a pane while the window goes.
     // Each closes what it holds as it goes, in the same way as when the user closes it.
@@ -123,11 +132,45 @@ void TTcpSrvForm::prepareSendFields()
     udpSendField = new SendField(udpsend, SendField::Kind::Datagram, *udpChannel_, this);
     udpSendField->setDatagramTarget(udpChannel_.get());
     udpSendField->setBroadcastSwitch([this](bool on) { NMUDP->SetBroadcast(on); }, [this] { return NMUDP->Broadcast(); });
+
+    sessionPicker_ = new server::SessionPicker(*cmbSessions, *WSocketServer1);
+    sessionPicker_->listedChanged = [this](int listed) { btDisconnect->setEnabled(listed > 0); };
+    btDisconnect->setEnabled(false);
+    serverChannel_ = std::make_unique<server::SessionChannel>(
+        *WSocketServer1, *DisplayMemo,
+        server::SessionChannel::Hooks{[this] { return sessionPicker_->chosen(); }, [this] { serverSendField->dataTaken(); },
+                                      [this] { serverSendField->connectionEnded(); }});
+    serverSendField = new SendField(txtSendSrv, SendField::Kind::Stream, *serverChannel_, this);
+}
+
+void TTcpSrvForm::prepareAnswersMenu()
+{
+    // The way the server answers, one of four, and the rules' dialog.
+    auto* menu = new QMenu(btAnswers);
+    auto* modes = new QActionGroup(menu);
+    for (const auto& [mode, title] : {std::pair{server::AnswerMode::Commands, tr("&Commands")},
+                                      std::pair{server::AnswerMode::Echo, tr("&Echo")},
+                                      std::pair{server::AnswerMode::Silent, tr("&Silent")},
+                                      std::pair{server::AnswerMode::Rules, tr("&Rules")}}) {
+        QAction* action = menu->addAction(title);
+        action->setCheckable(true);
+        action->setData(static_cast<int>(mode));
+        modes->addAction(action);
+        base::guardedConnect(action, &QAction::triggered, this, [this, mode = mode](bool) { btAnswersModeClick(mode); });
+    }
+    menu->addSeparator();
+    QAction* edit = menu->addAction(tr("Edit r&ules..."));
+    base::guardedConnect(edit, &QAction::triggered, this, [this](bool) { btAnswersRulesClick(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, modes] {
+        for (QAction* action : modes->actions())
+            action->setChecked(action->data().toInt() == static_cast<int>(Answers.mode));
+    });
+    btAnswers->setMenu(menu);
 }
 
 std::vector<sending::NamedSendField> TTcpSrvForm::namedSendFields() const
 {
-    return {{"txtSend1", sendField1}, {"txtSend2", sendField2}, {"udpsend", udpSendField}};
+    return {{"txtSend1", sendField1}, {"txtSend2", sendField2}, {"udpsend", udpSendField}, {"txtSendSrv", serverSendField}};
 }
 
 void TTcpSrvForm::detachHandlers()
@@ -135,6 +178,8 @@ void TTcpSrvForm::detachHandlers()
     WSocketServer1->OnClientConnect = nullptr;
     WSocketServer1->OnClientDisconnect = nullptr;
     WSocketServer1->OnBgException = nullptr;
+    WSocketServer1->OnClientReceived = nullptr;
+    WSocketServer1->OnClientDataSent = nullptr;
     for (TWSocket* client : {sC1, sC2}) {
         client->OnSessionConnected = nullptr;
         client->OnDataAvailable = nullptr;
@@ -158,6 +203,12 @@ void TTcpSrvForm::wireHandlers()
     WSocketServer1->OnBgException = [this](TWSocketServer& s, const Exception& e, bool& canClose) {
         WSocketServer1BgException(s, e, canClose);
     };
+    WSocketServer1->OnClientReceived = [this](TWSocketServer& s, TWSocketClient& c, std::string_view bytes) {
+        WSocketServer1ClientReceived(s, c, bytes);
+    };
+    WSocketServer1->OnClientDataSent = [this](TWSocketServer& s, TWSocketClient& c) { WSocketServer1ClientDataSent(s, c); };
+    app::KeyPressHook::install(txtSendSrv, [this](char& key) { txtSendSrvKeyPress(key); });
+    base::guardedConnect(btDisconnect, &QPushButton::clicked, this, [this](bool) { btDisconnectClick(); });
 
     base::guardedConnect(chkC1, &QCheckBox::toggled, this, [this](bool) { chkC1Click(); });
     app::KeyPressHook::install(txtSend1, [this](char& key) { txtSend1KeyPress(key); });
@@ -218,6 +269,7 @@ void TTcpSrvForm::FormShow()
         failures = held.messages();
     }
     sending::loadSendChoices(file, namedSendFields());
+    server::loadAnswerChoices(file, Answers);
     if (!failures.empty())
         base::post(this, [this, failures] { app::ErrorBox::showWithoutWaiting(failures, this); });
 }
@@ -230,6 +282,8 @@ void TTcpSrvForm::FormClose()
     for (settings::IniEntry& entry : settings::paneChoiceEntries(namedPanes()))
         entries.push_back(std::move(entry));
     for (settings::IniEntry& entry : sending::sendChoiceEntries(namedSendFields()))
+        entries.push_back(std::move(entry));
+    for (settings::IniEntry& entry : server::answerChoiceEntries(Answers))
         entries.push_back(std::move(entry));
     settings::TIniFile(SettingsFileName).WriteStrings(entries);
 }

@@ -2,6 +2,8 @@
 // The main window: every control and component of the program, and the handlers that connect
 // user actions and socket notifications to each subsystem. Construction, wiring and lifecycle
 // live in TcpSrvForm.cpp; each subsystem defines its own handlers in its own folder.
+#include "server/AnswerChoices.h"
+#include "server/RulesDialog.h"
 #include "settings/PaneChoices.h"
 #include "settings/TFormPlacement.h"
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -36,6 +39,10 @@ namespace sending {
 class SendChannel;
 class SendField;
 struct NamedSendField;
+}
+namespace server {
+class SessionChannel;
+class SessionPicker;
 }
 namespace udp {
 class UdpChannel;
@@ -66,6 +73,13 @@ public:
     QLineEdit* txtPort = nullptr;
     QCheckBox* chkListen = nullptr;
     panes::LogPane* DisplayMemo = nullptr;
+    // Whom the server's send field sends to, the field, dropping a session, and how it answers.
+    QLabel* Label12 = nullptr;
+    QComboBox* cmbSessions = nullptr;
+    QPushButton* btDisconnect = nullptr;
+    QLabel* Label13 = nullptr;
+    QLineEdit* txtSendSrv = nullptr;
+    QPushButton* btAnswers = nullptr;
     QLineEdit* txtIPC1 = nullptr;
     QLineEdit* txtPortC1 = nullptr;
     QLineEdit* txtSend1 = nullptr;
@@ -96,6 +110,12 @@ public:
     sending::SendField* sendField1 = nullptr;
     sending::SendField* sendField2 = nullptr;
     sending::SendField* udpSendField = nullptr;
+    sending::SendField* serverSendField = nullptr;
+
+    // How the server answers what its sessions send, and the rules it answers by; kept in the
+    // settings file. What the window asks for new rules with (tests put their own in its place).
+    server::AnswerChoices Answers;
+    server::RulesAsker AskRules = server::rulesDialogAsker();
 
     std::string SettingsFileName;
     // The receive handler's buffer: room for the largest datagram, made at the first one.
@@ -127,6 +147,14 @@ public:
     void SessionBgException(TWSocketClient& sender, const Exception& e, bool& canClose);
     void SessionDataAvailable(TWSocketClient& sender, int error);
     void ExecuteSessionCommand(TTcpSrvClient& client);
+    void WSocketServer1ClientReceived(TWSocketServer& sender, TWSocketClient& client, std::string_view bytes);
+    void WSocketServer1ClientDataSent(TWSocketServer& sender, TWSocketClient& client);
+    void txtSendSrvKeyPress(char& key);
+    void btDisconnectClick();
+    void btAnswersModeClick(server::AnswerMode mode);
+    void btAnswersRulesClick();
+    // What the server's send field sends through.
+    server::SessionChannel& ServerChannel() { return *serverChannel_; }
 
     // The clients (clients/).
     void chkC1Click();
@@ -156,6 +184,8 @@ protected:
 
 private:
     void buildLayout();
+    void prepareAnswersMenu();
+    void AnswerByRules(TTcpSrvClient& session);
     void wireHandlers();
     void detachHandlers();
     void preparePanes();
@@ -167,6 +197,8 @@ private:
     std::unique_ptr<sending::SendChannel> client1Channel_;
     std::unique_ptr<sending::SendChannel> client2Channel_;
     std::unique_ptr<udp::UdpChannel> udpChannel_;
+    std::unique_ptr<server::SessionChannel> serverChannel_;
+    server::SessionPicker* sessionPicker_ = nullptr;
     bool closeHeld_ = false;
     // The pane line of the server's last received line, its storage used again for the next.
     std::string receivedLine_;

@@ -5,9 +5,12 @@
 #include "base/Exceptions.h"
 #include "net/TWSocketServer.h"
 #include "panes/EntryView.h"
+#include "sending/SendField.h"
 #include "server/DateTimeText.h"
 #include "server/LocalDateTime.h"
+#include "server/SessionChannel.h"
 #include "server/SessionCommand.h"
+#include "server/SessionPicker.h"
 #include "server/TTcpSrvClient.h"
 #include "text/FieldText.h"
 
@@ -27,6 +30,8 @@ void TTcpSrvForm::chkListenClick()
         WSocketServer1->ClientClass = [] { return std::make_unique<TTcpSrvClient>(); };
         WSocketServer1->Listen();
         AppendPaneLine("Waiting for clients...", DisplayMemo);
+        if (Answers.mode != server::AnswerMode::Commands)
+            AppendPaneLine(server::answerModeLine(Answers.mode, Answers.rules.rules().size()), DisplayMemo);
         return;
     }
     for (int i = WSocketServer1->ClientCount() - 1; i >= 0; --i)
@@ -46,6 +51,10 @@ void TTcpSrvForm::WSocketServer1ClientConnect(TWSocketServer&, TWSocketClient& c
         SessionBgException(sender, e, canClose);
     };
     session.ConnectedAt = Clock();
+    // The banner belongs to the command protocol.
+    if (Answers.mode != server::AnswerMode::Commands)
+        session.Banner.clear();
+    sessionPicker_->added(session);
 }
 
 void TTcpSrvForm::WSocketServer1ClientDisconnect(TWSocketServer&, TWSocketClient& client, int)
@@ -55,6 +64,8 @@ void TTcpSrvForm::WSocketServer1ClientDisconnect(TWSocketServer&, TWSocketClient
     const auto ms = std::chrono::round<std::chrono::milliseconds>(elapsed).count();
     const std::string duration = server::durationText(ms, server::timeSeparator(server::userTimeFormats()));
     AppendPaneLine("Client disconnecting: " + session.PeerAddr() + "   Duration: " + duration, DisplayMemo);
+    serverChannel_->sessionEnded(session);
+    sessionPicker_->removed(session);
 }
 
 void TTcpSrvForm::WSocketServer1BgException(TWSocketServer&, const Exception& e, bool& canClose)
@@ -77,7 +88,80 @@ void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
     const std::size_t from = server::writeReceivedLogLine(receivedLine_, session.PeerAddr(), session.LastLine);
     const std::string_view logged = receivedLine_;
     AppendPaneLine(panes::PaneEntry{logged, true, logged.substr(0, from), session.LastLine}, DisplayMemo);
-    ExecuteSessionCommand(session);
+    // Echo answered the bytes as they came; silence answers nothing.
+    if (Answers.mode == server::AnswerMode::Commands)
+        ExecuteSessionCommand(session);
+    else if (Answers.mode == server::AnswerMode::Rules)
+        AnswerByRules(session);
+}
+
+void TTcpSrvForm::AnswerByRules(TTcpSrvClient& session)
+{
+    const std::string* answer = Answers.rules.answerFor(session.LastLine);
+    if (answer != nullptr && session.State() == wsConnected && !serverChannel_->holdsAnswersTo(session))
+        session.SendStr(*answer);
+}
+
+void TTcpSrvForm::WSocketServer1ClientReceived(TWSocketServer&, TWSocketClient& client, std::string_view bytes)
+{
+    if (Answers.mode == server::AnswerMode::Echo && client.State() == wsConnected &&
+        !serverChannel_->holdsAnswersTo(client))
+        client.SendStr(bytes);
+}
+
+void TTcpSrvForm::WSocketServer1ClientDataSent(TWSocketServer&, TWSocketClient& client)
+{
+    serverChannel_->sessionDataSent(client);
+}
+
+void TTcpSrvForm::txtSendSrvKeyPress(char& key)
+{
+    if (key != '\r')
+        return;
+    // The field never receives the Return, whether anything is sent or not.
+    key = 0;
+    if (!serverSendField->takesTypedText())
+        return;
+    const std::optional<std::string> bytes = serverSendField->bytesToSend();
+    if (!bytes)
+        return;
+    // The pane quotes what was typed, as it quotes what arrives: without the line end.
+    const std::string_view end = sending::lineEndBytes(serverSendField->lineEnd());
+    if (serverChannel_->sendTyped(*bytes, std::string_view(*bytes).substr(0, bytes->size() - end.size())))
+        serverSendField->sent();
+}
+
+void TTcpSrvForm::btDisconnectClick()
+{
+    // Closed as "exit" closes a session, and logged as every end of one is.
+    const server::Recipients chosen = sessionPicker_->chosen();
+    if (chosen.session != nullptr) {
+        chosen.session->CloseDelayed();
+    } else if (chosen.all) {
+        for (int i = WSocketServer1->ClientCount() - 1; i >= 0; --i)
+            WSocketServer1->Client(i)->CloseDelayed();
+    }
+}
+
+void TTcpSrvForm::btAnswersModeClick(server::AnswerMode mode)
+{
+    if (mode == Answers.mode)
+        return;
+    if (mode == server::AnswerMode::Rules && Answers.rules.rules().empty())
+        btAnswersRulesClick();
+    Answers.mode = mode;
+    // From each session's next line on; an echo from its next bytes.
+    AppendPaneLine(server::answerModeLine(mode, Answers.rules.rules().size()), DisplayMemo);
+}
+
+void TTcpSrvForm::btAnswersRulesClick()
+{
+    const std::optional<std::vector<server::AnswerRule>> rules = AskRules(this, Answers.rules.rules());
+    if (!rules)
+        return;
+    Answers.rules.set(*rules);
+    if (Answers.mode == server::AnswerMode::Rules)
+        AppendPaneLine(server::answerModeLine(Answers.mode, Answers.rules.rules().size()), DisplayMemo);
 }
 
 void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
@@ -96,10 +180,16 @@ void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
     // Replies go straight into the session's output, piece by piece.
     struct ToSession : server::SessionActions {
         TTcpSrvClient& client;
-        explicit ToSession(TTcpSrvClient& c) : client(c) {}
-        void send(std::string_view piece) override { client.SendStr(piece); }
+        TTcpSrvForm& form;
+        ToSession(TTcpSrvClient& c, TTcpSrvForm& f) : client(c), form(f) {}
+        void send(std::string_view piece) override
+        {
+            // Not inside a file being sent to the session.
+            if (!form.serverChannel_->holdsAnswersTo(client))
+                client.SendStr(piece);
+        }
         void closeAfterNotification() override { client.CloseDelayed(); }
         void postTestRequest() override { client.PostTestException(); }
-    } actions{client};
+    } actions{client, *this};
     server::interpretCommand(client.LastLine, context, actions);
 }

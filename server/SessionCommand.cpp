@@ -2,6 +2,7 @@
 
 #include "base/Ascii.h"
 #include "net/LineRoom.h"
+#include "server/ServerSendLines.h"
 
 namespace server {
 namespace {
@@ -62,10 +63,7 @@ void keepLastLine(std::string& lastLine, std::string_view received)
 
 std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line)
 {
-    into.assign("Received from ").append(peerAddress);
-    const std::size_t from = into.size();
-    into.append(": '").append(line).append("'");
-    return from;
+    return writeQuotedLogLine(into, "Received from ", peerAddress, line);
 }
 
 void interpretCommand(std::string_view line, const CommandContext& context, SessionActions& actions)

@@ -163,8 +163,11 @@ private slots:
     {
         showActive();
         QCOMPARE(focusName(), QString("PageControl1"));
-        const QStringList tcp = {"DisplayMemo", "txtPort",  "chkListen", "txtIPC1",  "txtPortC1", "txtSend1", "mClient1",
-                                 "chkC1",       "txtIPC2",  "txtPortC2", "txtSend2", "mClient2",  "chkC2",    "PageControl1"};
+        // The server's send row after the controls the layout always had ("Disconnect" is passed
+        // over while there is no session to close).
+        const QStringList tcp = {"DisplayMemo", "txtPort",   "chkListen", "txtIPC1",     "txtPortC1", "txtSend1",
+                                 "mClient1",    "chkC1",     "txtIPC2",   "txtPortC2",   "txtSend2",  "mClient2",
+                                 "chkC2",       "cmbSessions", "txtSendSrv", "btAnswers", "PageControl1"};
         for (const QString& expected : tcp) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focusName(), expected);

@@ -1,0 +1,79 @@
+#include "server/AnswerRules.h"
+
+#include "base/NamedValues.h"
+
+#include <array>
+#include <utility>
+
+namespace server {
+namespace {
+
+constexpr std::array<std::pair<AnswerMode, std::string_view>, 4> kModes{{{AnswerMode::Commands, "commands"},
+                                                                         {AnswerMode::Echo, "echo"},
+                                                                         {AnswerMode::Silent, "silent"},
+                                                                         {AnswerMode::Rules, "rules"}}};
+constexpr std::array<std::pair<LineMatch, std::string_view>, 3> kMatches{
+    {{LineMatch::Equals, "equals"}, {LineMatch::StartsWith, "starts"}, {LineMatch::Contains, "contains"}}};
+
+bool matches(LineMatch when, std::string_view line, std::string_view match)
+{
+    switch (when) {
+    case LineMatch::Equals: return line == match;
+    case LineMatch::StartsWith: return line.starts_with(match);
+    case LineMatch::Contains: return line.find(match) != std::string_view::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string answerModeLine(AnswerMode mode, std::size_t rules)
+{
+    switch (mode) {
+    case AnswerMode::Commands: return "Answers: the commands exit, time, who and exception";
+    case AnswerMode::Echo: return "Answers: every byte sent back as it came";
+    case AnswerMode::Silent: return "Answers: none, not even the banner";
+    case AnswerMode::Rules: return "Answers: by " + std::to_string(rules) + (rules == 1 ? " rule" : " rules");
+    }
+    return {};
+}
+
+std::string ruleProblemText(const RuleProblem& problem)
+{
+    return "Rule " + std::to_string(problem.rule) + (problem.inAnswer ? ", answer: " : ", line: ") +
+           problem.error.message;
+}
+
+std::optional<RuleProblem> AnswerRules::set(std::vector<AnswerRule> rules)
+{
+    std::vector<Compiled> compiled;
+    compiled.reserve(rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const AnswerRule& rule = rules[i];
+        sending::Encoded match = sending::encodeForSending(rule.match, rule.matchAs, sending::LineEnd::None);
+        if (match.error)
+            return RuleProblem{i + 1, false, *match.error};
+        sending::Encoded answer = sending::encodeForSending(rule.answer, rule.answerAs, rule.lineEnd);
+        if (answer.error)
+            return RuleProblem{i + 1, true, *answer.error};
+        compiled.push_back({rule.when, std::move(match.bytes), std::move(answer.bytes)});
+    }
+    rules_ = std::move(rules);
+    compiled_ = std::move(compiled);
+    return std::nullopt;
+}
+
+const std::string* AnswerRules::answerFor(std::string_view line) const
+{
+    for (const Compiled& rule : compiled_)
+        if (matches(rule.when, line, rule.match))
+            return &rule.answer;
+    return nullptr;
+}
+
+std::string_view settingOf(AnswerMode mode) { return base::nameIn(kModes, mode); }
+std::string_view settingOf(LineMatch match) { return base::nameIn(kMatches, match); }
+std::optional<AnswerMode> answerModeOfSetting(std::string_view setting) { return base::valueIn(kModes, setting); }
+std::optional<LineMatch> lineMatchOfSetting(std::string_view setting) { return base::valueIn(kMatches, setting); }
+
+}  // namespace server

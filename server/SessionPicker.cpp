@@ -1,0 +1,117 @@
+#include "server/SessionPicker.h"
+
+#include "net/TWSocketServer.h"
+#include "server/LocalDateTime.h"
+#include "server/PeerText.h"
+#include "server/ServerSendLines.h"
+#include "server/TTcpSrvClient.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace server {
+
+SessionPicker::SessionPicker(QComboBox& box, TWSocketServer& server, QObject* parent)
+    : QAbstractListModel(parent), box_(box), server_(server)
+{
+    box_.setModel(this);
+    box_.setCurrentIndex(0);
+    connect(&box_, &QComboBox::activated, this, [this](int row) { choose(row); });
+}
+
+void SessionPicker::added(TWSocketClient&)
+{
+    scheduleRefresh();
+}
+
+void SessionPicker::removed(TWSocketClient& session)
+{
+    // Sessions mostly go newest first (a stop closes them so): looked for from the end.
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        if (*it == &session) {
+            *it = nullptr;
+            break;
+        }
+    }
+    if (session_ == &session) {
+        session_ = nullptr;
+        all_ = false;
+        gone_ = peerText(session.PeerAddr(), session.PeerPort());
+    }
+    scheduleRefresh();
+}
+
+Recipients SessionPicker::chosen() const
+{
+    return {all_, session_, gone_};
+}
+
+int SessionPicker::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1 + listed();
+}
+
+QVariant SessionPicker::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || index.row() < 0 || index.row() > listed())
+        return {};
+    if (index.row() == 0)
+        return tr("All sessions");
+    const auto* session = static_cast<const TTcpSrvClient*>(rows_[static_cast<std::size_t>(index.row() - 1)]);
+    if (session == nullptr)
+        return {};
+    const std::string text = peerText(session->PeerAddr(), session->PeerPort()) + ", since " +
+                             localDateTimeText(session->ConnectedAt);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void SessionPicker::scheduleRefresh()
+{
+    if (refreshPosted_)
+        return;
+    refreshPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void SessionPicker::refresh()
+{
+    refreshPosted_ = false;
+    const int before = listed();
+    beginResetModel();
+    rows_.clear();
+    for (int i = 0; i < server_.ClientCount(); ++i)
+        rows_.push_back(server_.Client(i));
+    endResetModel();
+    showChoice();
+    if (listed() != before && listedChanged)
+        listedChanged(listed());
+}
+
+void SessionPicker::choose(int row)
+{
+    if (row <= 0 || row > listed() || rows_[static_cast<std::size_t>(row - 1)] == nullptr) {
+        // The row of a session that has just gone stands for no one.
+        all_ = row == 0;
+        session_ = nullptr;
+        gone_.clear();
+        showChoice();
+        return;
+    }
+    all_ = false;
+    session_ = rows_[static_cast<std::size_t>(row - 1)];
+    gone_.clear();
+}
+
+void SessionPicker::showChoice()
+{
+    int row = all_ ? 0 : -1;
+    for (std::size_t i = 0; session_ != nullptr && i < rows_.size(); ++i) {
+        if (rows_[i] == session_)
+            row = static_cast<int>(i) + 1;
+    }
+    const QSignalBlocker quiet(&box_);
+    box_.setPlaceholderText(QString::fromStdString(noReceiverText(gone_)));
+    box_.setCurrentIndex(row);
+}
+
+}  // namespace server

@@ -1,0 +1,321 @@
+// The server's page talking to what connects, as foreign peers see it: a typed line to the session
+// chosen or to all, a file to all that one session leaves midway and one never reads, dropping one
+// session of three, and each way of answering against the same stream of bytes.
+#include "ServerFixture.h"
+
+#include "net/TWSocketClient.h"
+#include "sending/FileSend.h"
+#include "sending/SendField.h"
+#include "server/SessionChannel.h"
+#include "support/LoopbackPeer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace servertest;
+using server::AnswerMode;
+using server::AnswerRule;
+using server::LineMatch;
+using sending::LineEnd;
+using sending::SendMode;
+using testsupport::LoopbackPeer;
+using Ending = LoopbackPeer::Ending;
+
+Q_DECLARE_METATYPE(server::AnswerMode)
+
+namespace {
+
+constexpr int kWait = 5000;
+
+// A file's bytes, none of them repeating its neighbours' pattern for long.
+std::string fileBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + (i >> 9) * 7) & 0xFF);
+    return bytes;
+}
+
+QString peerName(const LoopbackPeer& peer)
+{
+    return "127.0.0.1:" + QString::number(peer.localPort());
+}
+
+bool paneHas(const QStringList& lines, const QString& start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
+}
+
+}  // namespace
+
+class TestServerSending : public ServerTest {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+
+    TWSocketClient* sessionOf(const LoopbackPeer& peer)
+    {
+        for (int i = 0; i < server->form->WSocketServer1->ClientCount(); ++i) {
+            TWSocketClient* session = server->form->WSocketServer1->Client(i);
+            if (session->PeerPort() == std::to_string(peer.localPort()))
+                return session;
+        }
+        return nullptr;
+    }
+    // Connects the peers, greeted, and waits until the session list shows them all.
+    bool connectAll(std::initializer_list<LoopbackPeer*> peers)
+    {
+        for (LoopbackPeer* peer : peers)
+            if (!server->connect(*peer))
+                return false;
+        const int rows = 1 + server->form->WSocketServer1->ClientCount();
+        return QTest::qWaitFor([&] { return server->form->cmbSessions->count() == rows; }, kWait);
+    }
+    // The user picks the row of the session list.
+    void choose(int row)
+    {
+        server->form->cmbSessions->setCurrentIndex(row);
+        emit server->form->cmbSessions->activated(row);
+    }
+    void type(const QString& text)
+    {
+        server->form->txtSendSrv->setText(text);
+        QTest::keyClick(server->form->txtSendSrv, Qt::Key_Return);
+    }
+    QString writeFile(const char* name, const std::string& bytes)
+    {
+        const QString path = tmp.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) != qint64(bytes.size()))
+            return {};
+        return path;
+    }
+
+private slots:
+    void sendsToTheChosenSessionOrToAll()
+    {
+        LoopbackPeer a, b, c;
+        QVERIFY(connectAll({&a, &b, &c}));
+        QComboBox* list = server->form->cmbSessions;
+        QCOMPARE(list->itemText(0), QString("All sessions"));
+        QCOMPARE(list->itemText(2), peerName(b) + ", since " + QString::fromStdString(kFixtureTimeText));
+        QCOMPARE(list->currentIndex(), 0);
+
+        choose(2);
+        server->form->serverSendField->setMode(SendMode::Hex);
+        server->form->serverSendField->setLineEnd(LineEnd::Lf);
+        type("72 65 62 6f 6f 74");
+        QCOMPARE(b.receive(7), std::string("reboot\n"));
+        QCOMPARE(server->pane().last(), "Sent to " + peerName(b) + ": 'reboot'");
+        // What was sent is what the history keeps, and the field is ready for the next.
+        QCOMPARE(server->form->txtSendSrv->text(), QString("72 65 62 6f 6f 74"));
+        QCOMPARE(probe(a), kProbeReply);
+        QCOMPARE(probe(c), kProbeReply);
+
+        choose(0);
+        server->form->serverSendField->setMode(SendMode::Text);
+        server->form->serverSendField->setLineEnd(LineEnd::CrLf);
+        type("first");
+        type("second");
+        for (LoopbackPeer* peer : {&a, &b, &c})
+            QCOMPARE(peer->receive(15), std::string("first\r\nsecond\r\n"));
+        QCOMPARE(server->pane().mid(server->pane().size() - 2),
+                 (QStringList{"Sent to 3 sessions: 'first'", "Sent to 3 sessions: 'second'"}));
+        for (LoopbackPeer* peer : {&a, &b, &c})
+            QCOMPARE(probe(*peer), kProbeReply);
+    }
+
+    void nothingToSendToSaysSo()
+    {
+        type("hello");
+        QCOMPARE(server->pane(), QStringList{"Not sent: no session is connected"});
+        // The text stays, to be sent once someone is there.
+        QCOMPARE(server->form->txtSendSrv->text(), QString("hello"));
+    }
+
+    void dropsOneSessionOfThree()
+    {
+        LoopbackPeer a, b, c;
+        QVERIFY(connectAll({&a, &b, &c}));
+        QVERIFY(server->form->btDisconnect->isEnabled());
+        choose(2);
+        server->form->DisplayMemo->clearPane();
+        server->form->btDisconnect->click();
+        VORNIC_COMPARE_ENDING(b.waitForEnding(), Ending::Reset);
+        QTRY_COMPARE_WITH_TIMEOUT(server->pane(), QStringList{disconnected()}, kWait);
+        QCOMPARE(probe(a), kProbeReply);
+        QCOMPARE(probe(c), kProbeReply);
+        QCOMPARE(server->form->WSocketServer1->ClientCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server->form->cmbSessions->count(), 3, kWait);
+        // Nothing meant for the one that went goes to anyone else.
+        QCOMPARE(server->form->cmbSessions->currentIndex(), -1);
+        server->form->DisplayMemo->clearPane();
+        type("for b only");
+        QCOMPARE(server->pane(), QStringList{"Not sent: " + peerName(b) + " is no longer connected"});
+        QCOMPARE(probe(a), kProbeReply);
+    }
+
+    void aSessionEndingDuringAFileToAllStopsOnlyItsPart()
+    {
+        LoopbackPeer a, b, c;
+        QVERIFY(connectAll({&a, &b, &c}));
+        const std::string bytes = fileBytes(16 << 20);
+        const QString path = writeFile("firmware.bin", bytes);
+        QVERIFY(!path.isEmpty());
+        server->form->serverSendField->sendFile(path);
+        // Nobody reads yet: the file waits in the connections, then b goes.
+        QTRY_VERIFY_WITH_TIMEOUT(sessionOf(b)->SendQueueBytes() > 0 || sessionOf(a)->SendQueueBytes() > 0, kWait);
+        const QString bName = peerName(b);
+        b.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sending to " + bName + " stopped after "), kWait);
+        QVERIFY(server->pane().filter("Sending to " + bName).first().endsWith(
+            ": the session ended; the send goes on to 2 sessions"));
+        QVERIFY(testsupport::readTogether({&a, &c}, [&] { return a.readAvailable() >= bytes.size() &&
+                                                                  c.readAvailable() >= bytes.size(); }, 30000));
+        QCOMPARE(a.receive(bytes.size()) == bytes, true);
+        QCOMPARE(c.receive(bytes.size()) == bytes, true);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent firmware.bin: 16.0 MiB in "), kWait);
+        QCOMPARE(server->pane().filter("Sending a file to 3 sessions").size(), 1);
+        QCOMPARE(probe(a), kProbeReply);
+        QCOMPARE(probe(c), kProbeReply);
+    }
+
+    void aSessionEndingDuringARepeatToAllStopsOnlyItsPart()
+    {
+        LoopbackPeer a, b;
+        QVERIFY(connectAll({&a, &b}));
+        server->form->txtSendSrv->setText("tick");
+        server->form->serverSendField->startRepeat(std::chrono::milliseconds(5), 0);
+        QCOMPARE(a.receive(12), std::string("tick\r\ntick\r\n"));
+        const QString aName = peerName(a);
+        a.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server->pane().contains("Repeating to " + aName + " stopped: the session ended; the send goes on to 1 session"),
+            kWait);
+        QVERIFY(server->form->serverSendField->repeating());
+        // b goes on getting whole repeats.
+        const std::string more = b.receive(600);
+        QCOMPARE(more.size(), std::size_t{600});
+        QVERIFY(more.find("tick\r\n") != std::string::npos);
+        server->form->serverSendField->stopRepeat();
+        QVERIFY(server->pane().last().startsWith("Repeat stopped after "));
+    }
+
+    void aSessionThatNeverReadsIsDroppedAtTheBoundWhileTheOthersFinish()
+    {
+        LoopbackPeer a, b, stalled;
+        QVERIFY(connectAll({&a, &b, &stalled}));
+        // The bound made small, so that the test moves little; the clock stands still until moved.
+        auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        server::SessionChannel& channel = server->form->ServerChannel();
+        channel.setClock([&now] { return now; });
+        channel.setMostQueued(std::size_t{4} << 20);
+        const std::string bytes = fileBytes(24 << 20);
+        const QString path = writeFile("big.bin", bytes);
+        QVERIFY(!path.isEmpty());
+        server->form->serverSendField->sendFile(path);
+
+        // The two that read take what they are given; the one that does not holds the send up.
+        TWSocketClient* slow = sessionOf(stalled);
+        QVERIFY(testsupport::readTogether({&a, &b}, [&] { return slow->SendQueueBytes() >= sending::FileSend::kMostWaiting; }));
+        QVERIFY(a.readAvailable() < bytes.size());
+        QVERIFY(slow->SendQueueBytes() <= sending::FileSend::kMostWaiting + sending::FileSend::kChunk);
+        QVERIFY(!paneHas(server->pane(), "Dropped "));
+
+        // From now on time passes, 20 ms a look at the readers: taking nothing for a while, the one
+        // that never reads no longer counts, the others go on, and it is dropped once more than the
+        // bound waits for it.
+        const QString slowName = peerName(stalled);
+        QVERIFY(testsupport::readTogether({&a, &b}, [&] {
+            now += std::chrono::milliseconds(20);
+            return a.readAvailable() >= bytes.size() && b.readAvailable() >= bytes.size();
+        }, 30000));
+        QCOMPARE(a.receive(bytes.size()) == bytes, true);
+        QCOMPARE(b.receive(bytes.size()) == bytes, true);
+        QVERIFY(server->pane().contains("Dropped " + slowName +
+                                        ": more than 4.0 MiB waited to be sent to it; the send goes on to 2 sessions"));
+        VORNIC_COMPARE_ENDING(stalled.waitForEnding(), Ending::Reset);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent big.bin: 24.0 MiB in "), kWait);
+    }
+
+    void answersWaitWhileAFileIsSentToTheSession()
+    {
+        LoopbackPeer peer;
+        QVERIFY(connectAll({&peer}));
+        const std::string bytes = fileBytes(8 << 20);
+        const QString path = writeFile("image.bin", bytes);
+        server->form->serverSendField->sendFile(path);
+        QVERIFY(peer.send("time\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(server->pane().contains(received("time")), kWait);
+        // The answer would have landed inside the file.
+        QVERIFY(server->pane().contains("No answers to " + peerName(peer) + " while a file is being sent to it"));
+        QCOMPARE(peer.receive(bytes.size(), 30000) == bytes, true);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent image.bin: 8.0 MiB in "), kWait);
+        QCOMPARE(probe(peer), kProbeReply);
+    }
+
+    void eachWayOfAnsweringTheSameStream_data()
+    {
+        QTest::addColumn<AnswerMode>("mode");
+        QTest::addColumn<QByteArray>("answers");
+        // A command, an unknown line edited by a tab and a backspace (the tab counted from the start of
+        // what arrived together: one blank), and two lines rules match.
+        const QByteArray stream("time\r\na\tb\bc\r\nGET /x\r\nab\x01\x02" "cd\r\n");
+        const QByteArray timeReply = QByteArray::fromStdString(kFixtureTimeText) + "\r\n";
+        QTest::newRow("commands") << AnswerMode::Commands
+                                  << QByteArray::fromStdString(kBanner) + timeReply + "Unknown command: 'a c'\r\n" +
+                                         "Unknown command: 'GET /x'\r\nUnknown command: 'ab\x01\x02" "cd'\r\n";
+        QTest::newRow("echo: the bytes as they came") << AnswerMode::Echo << stream;
+        QTest::newRow("silent") << AnswerMode::Silent << QByteArray();
+        QTest::newRow("rules") << AnswerMode::Rules << QByteArray("It is time\r\nHTTP/1.0 200 OK\r\n\r\n\x06");
+    }
+    void eachWayOfAnsweringTheSameStream()
+    {
+        QFETCH(AnswerMode, mode);
+        QFETCH(QByteArray, answers);
+        TTcpSrvForm& form = *server->form;
+        form.Answers.mode = mode;
+        QVERIFY(!form.Answers.rules.set({
+            {LineMatch::Equals, "time", SendMode::Text, "It is time", SendMode::Text, LineEnd::CrLf},
+            {LineMatch::StartsWith, "GET ", SendMode::Text, "HTTP/1.0 200 OK\\r\\n", SendMode::Escapes, LineEnd::CrLf},
+            {LineMatch::Contains, "01 02", SendMode::Hex, "06", SendMode::Hex, LineEnd::None},
+        }));
+        LoopbackPeer peer;
+        QVERIFY(peer.connectTo(server->port));
+        QVERIFY(peer.send("time\r\na\tb\bc\r\nGET /x\r\nab\x01\x02" "cd\r\n"));
+        // The pane shows the two control bytes as their pictures.
+        const QStringList lines = {kConnected, received("time"), received("a c"), received("GET /x"),
+                                   received(QString::fromUtf8("ab\u2401\u2402cd"))};
+        QTRY_COMPARE_WITH_TIMEOUT(server->pane(), lines, kWait);
+        // Back to the commands: the probe's reply is the next thing the peer gets, so the answers
+        // before it were all there was.
+        form.Answers.mode = AnswerMode::Commands;
+        QCOMPARE(peer.receive(static_cast<std::size_t>(answers.size())), answers.toStdString());
+        QCOMPARE(probe(peer), kProbeReply);
+    }
+
+    void theChoiceOfAnswersIsSaidInThePane()
+    {
+        TTcpSrvForm& form = *server->form;
+        QVERIFY(form.Answers.rules.set({{LineMatch::Equals, "a", SendMode::Text, "b", SendMode::Text, LineEnd::CrLf}}) ==
+                std::nullopt);
+        form.btAnswersModeClick(AnswerMode::Echo);
+        form.btAnswersModeClick(AnswerMode::Rules);
+        form.btAnswersModeClick(AnswerMode::Silent);
+        form.btAnswersModeClick(AnswerMode::Commands);
+        QCOMPARE(server->pane(), (QStringList{"Answers: every byte sent back as it came", "Answers: by 1 rule",
+                                              "Answers: none, not even the banner",
+                                              "Answers: the commands exit, time, who and exception"}));
+        // Listening again in another way says which.
+        form.btAnswersModeClick(AnswerMode::Silent);
+        form.chkListen->setChecked(false);
+        form.DisplayMemo->clearPane();
+        form.chkListen->setChecked(true);
+        QCOMPARE(server->pane(), (QStringList{"Waiting for clients...", "Answers: none, not even the banner"}));
+    }
+};
+
+QTEST_MAIN(TestServerSending)
+#include "tst_server_sending.moc"
