@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -131,7 +132,10 @@ void buildClientGroup(QGroupBox* box, const ClientControls& c)
 void TTcpSrvForm::buildLayout()
 {
     scale = app::layoutScale();
-    setFixedSize(app::scaledLength(width(), scale), app::scaledLength(height(), scale));
+    // The layout's size is the smallest; the window may grow from there.
+    const QSize laidOut(app::scaledLength(width(), scale), app::scaledLength(height(), scale));
+    setMinimumSize(laidOut);
+    resize(laidOut);
     PageControl1 = place(new QTabWidget(this), "PageControl1", {0, 0, app::kLayoutWidth, app::kLayoutHeight});
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
@@ -197,4 +201,24 @@ void TTcpSrvForm::buildLayout()
                         udpsend,      mUDP,        txtUDPportC, Button3};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+
+    // Grown beyond the layout's size, the panes take the room, the "TCP" page's three a third of
+    // its height each, and the fields above them their width.
+    const app::EdgeShares all{0, 0, 1, 1};
+    const app::EdgeShares across{0, 0, 1, 0};
+    const app::EdgeShares toTheRight{1, 0, 1, 0};
+    growing_.add(PageControl1, all, this);
+    growing_.add(ToolPanel, {0, 0, 1, 1.0 / 3}, PageControl1);
+    growing_.add(GroupBox1, {0, 1.0 / 3, 1, 2.0 / 3}, PageControl1);
+    growing_.add(GroupBox2, {0, 2.0 / 3, 1, 1}, PageControl1);
+    growing_.add(DisplayMemo, all, ToolPanel);
+    for (QWidget* field : {static_cast<QWidget*>(cmbSessions), static_cast<QWidget*>(txtSendSrv)})
+        growing_.add(field, across, ToolPanel);
+    for (QWidget* button : {btDisconnect, btAnswers})
+        growing_.add(button, toTheRight, ToolPanel);
+    for (auto [group, send, log] : {std::tuple{GroupBox1, txtSend1, mClient1}, std::tuple{GroupBox2, txtSend2, mClient2}}) {
+        growing_.add(send, across, group);
+        growing_.add(log, all, group);
+    }
+    growing_.add(mUDP, all, PageControl1);
 }

@@ -41,4 +41,15 @@ ScreenArea scaledRect(const ScreenArea& rect, double scale)
     return {left, top, scaledLength(rect.x + rect.width, scale) - left, scaledLength(rect.y + rect.height, scale) - top};
 }
 
+ScreenArea grownRect(const ScreenArea& laidOut, const EdgeShares& shares, int grewAcross, int grewDown)
+{
+    const auto moved = [](int edge, double share, int growth) {
+        return edge + static_cast<int>(std::lround(share * growth));
+    };
+    const int left = moved(laidOut.x, shares.left, grewAcross);
+    const int top = moved(laidOut.y, shares.top, grewDown);
+    return {left, top, moved(laidOut.x + laidOut.width, shares.right, grewAcross) - left,
+            moved(laidOut.y + laidOut.height, shares.bottom, grewDown) - top};
+}
+
 }  // namespace app

@@ -50,4 +50,19 @@ int scaledFontPixels(int pixels, double scale);
 // that rectangles whose edges meet in the layout still meet.
 ScreenArea scaledRect(const ScreenArea& rect, double scale);
 
+// How far each edge of a control follows its container's growth beyond the layout's size: 0
+// stays where the layout put it, 1 moves as far as the container's right or bottom edge, a
+// fraction of it in between (the panes of the "TCP" page share its height a third each).
+struct EdgeShares {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+// A control of the layout, placed at `laidOut` in its container, in a container grown by
+// grewAcross x grewDown: each edge moves by its share, rounded on its own, so that edges which
+// meet in the layout and share alike still meet.
+ScreenArea grownRect(const ScreenArea& laidOut, const EdgeShares& shares, int grewAcross, int grewDown);
+
 }  // namespace app

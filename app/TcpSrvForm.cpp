@@ -61,7 +61,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(app::kLayoutWidth, app::kLayoutHeight);
+    resize(app::kLayoutWidth, app::kLayoutHeight);
     move(224, 106);
 
     buildLayout();
@@ -309,6 +309,12 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
     app::fitOnScreen(*this);
     base::runGuarded([this] { FormShow(); });
     PageControl1->setFocus(Qt::OtherFocusReason);
+}
+
+void TTcpSrvForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    growing_.apply();
 }
 
 bool TTcpSrvForm::closeWaitsForDeliveries()

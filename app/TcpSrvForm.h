@@ -2,6 +2,7 @@
 // The main window: every control and component of the program, and the handlers that connect
 // user actions and socket notifications to each subsystem. Construction, wiring and lifecycle
 // live in TcpSrvForm.cpp; each subsystem defines its own handlers in its own folder.
+#include "app/GrowingLayout.h"
 #include "server/AnswerChoices.h"
 #include "server/RulesDialog.h"
 #include "settings/PaneChoices.h"
@@ -181,6 +182,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLayout();
@@ -199,6 +201,8 @@ private:
     std::unique_ptr<udp::UdpChannel> udpChannel_;
     std::unique_ptr<server::SessionChannel> serverChannel_;
     server::SessionPicker* sessionPicker_ = nullptr;
+    // How the controls follow the window's size beyond the layout's.
+    app::GrowingLayout growing_;
     bool closeHeld_ = false;
     // The pane line of the server's last received line, its storage used again for the next.
     std::string receivedLine_;

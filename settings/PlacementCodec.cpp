@@ -2,6 +2,7 @@
 
 #include "settings/IniInteger.h"
 
+#include <algorithm>
 #include <array>
 
 namespace settings {
@@ -94,8 +95,18 @@ RestorePlan decodePlacement(const KeyReader& read, const ScreenMetrics& screen, 
     const auto normal = readFourNumbers(normalText, {current.left, current.top, current.right, current.bottom});
     plan.movePosition = (minMaxFound || !normalText.empty()) && pixelsPerInch == screen.pixelsPerInch;
     plan.topLeft = {normal[0], normal[1]};
+    plan.outerSize = {normal[2] - normal[0], normal[3] - normal[1]};
     plan.showState = showStateOf(showCmd);
     return plan;
+}
+
+PlacementSize restoredClientSize(PlacementSize outer, PlacementSize frame, PlacementSize smallest, PlacementSize area)
+{
+    const auto fit = [](int outerLength, int frameLength, int least, int room) {
+        return std::max(least, std::min(outerLength, room) - frameLength);
+    };
+    return {fit(outer.width, frame.width, smallest.width, area.width),
+            fit(outer.height, frame.height, smallest.height, area.height)};
 }
 
 }  // namespace settings

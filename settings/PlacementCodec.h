@@ -45,10 +45,17 @@ KeyValues encodePlacement(const PlacementSnapshot& window, const ScreenMetrics& 
 
 enum class RestoredShowState { Normal, Minimized, Maximized };
 
+struct PlacementSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PlacementSize&) const = default;
+};
+
 struct RestorePlan {
     bool restoreAnything = true;  // false: the stored version says to leave the placement alone
-    bool movePosition = false;
+    bool movePosition = false;    // and the size with it
     PlacementPoint topLeft;
+    PlacementSize outerSize;      // of the outer rectangle: right minus left, bottom minus top
     RestoredShowState showState = RestoredShowState::Normal;
 };
 
@@ -59,5 +66,10 @@ using KeyReader = std::function<std::string(std::string_view key)>;
 // calls sees "FormVersion", "Flags", the min/max keys, the normal-position keys, "PixelsPerInch",
 // "ShowCmd") and says what to apply. current: the window's outer rectangle now.
 RestorePlan decodePlacement(const KeyReader& read, const ScreenMetrics& screen, const PlacementRect& current);
+
+// The size inside the window's frame that gives it the outer size stored, with a frame of
+// `frame` around it, kept within `area` (the screen's available area) with its frame; never
+// below `smallest`, which wins over the area.
+PlacementSize restoredClientSize(PlacementSize outer, PlacementSize frame, PlacementSize smallest, PlacementSize area);
 
 }  // namespace settings

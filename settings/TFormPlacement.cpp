@@ -4,6 +4,7 @@
 #include "settings/PlacementCodec.h"
 #include "settings/TIniFile.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -22,10 +23,21 @@ ScreenMetrics primaryScreenMetrics()
     return {screen->size().width(), screen->size().height(), qRound(screen->logicalDotsPerInch())};
 }
 
+// The outer rectangle in the normal state, also while the window system has it maximized.
 PlacementRect outerRect(const QWidget& form)
 {
-    const QRect r = form.frameGeometry();
+    const QRect frame = form.frameGeometry();
+    QRect r = frame;
+    if (form.isMaximized() && form.normalGeometry().isValid())
+        r = form.normalGeometry().marginsAdded(
+            {form.geometry().left() - frame.left(), form.geometry().top() - frame.top(),
+             frame.right() - form.geometry().right(), frame.bottom() - form.geometry().bottom()});
     return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+QSize frameOf(const QWidget& form)
+{
+    return form.frameGeometry().size() - form.size();
 }
 
 // A position saved on a screen that is no longer there would put the window out of reach; like
@@ -57,12 +69,54 @@ void TFormPlacement::RestoreAtShow()
         if (!plan.restoreAnything)
             return;
         const QPoint topLeft(plan.topLeft.x, plan.topLeft.y);
-        if (plan.movePosition && reachable(topLeft, form_->frameGeometry().size()))
+        if (plan.movePosition && reachable(topLeft, form_->frameGeometry().size())) {
             form_->move(topLeft);
-        // The window cannot be resized, so a stored maximized state brings it up normal.
+            restoreSize({plan.outerSize.width, plan.outerSize.height});
+        }
+        // The window has no maximize box, so a stored maximized state brings it up normal.
         if (plan.showState == RestoredShowState::Minimized)
             base::post(form_, [form = form_] { form->showMinimized(); });
     });
+}
+
+void TFormPlacement::restoreSize(QSize outer)
+{
+    const QScreen* screen = QGuiApplication::screenAt(form_->pos());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QSize frame = frameOf(*form_);
+    const QSize area = screen->availableGeometry().size();
+    const PlacementSize client =
+        restoredClientSize({outer.width(), outer.height()}, {frame.width(), frame.height()},
+                           {form_->minimumWidth(), form_->minimumHeight()}, {area.width(), area.height()});
+    form_->resize(client.width, client.height);
+    if (frame.isNull())
+        sizeOnceTheFrameIsKnown(outer);
+}
+
+void TFormPlacement::sizeOnceTheFrameIsKnown(QSize outer)
+{
+    // A window system that puts its frame around a window once it is up (an X window manager)
+    // tells its size only then: the window is sized again at the first move or resize that
+    // finds a frame, once.
+    struct Watch : QObject {
+        TFormPlacement& placement;
+        QSize outer;
+        Watch(TFormPlacement& p, QSize o) : QObject(&p.frameWatch_), placement(p), outer(o) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                !frameOf(*placement.form_).isNull()) {
+                placement.form_->removeEventFilter(this);
+                deleteLater();
+                placement.restoreSize(outer);
+            }
+            return false;
+        }
+    };
+    form_->installEventFilter(new Watch(*this, outer));
 }
 
 void TFormPlacement::SaveAtCloseQuery()

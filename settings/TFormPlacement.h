@@ -1,7 +1,10 @@
 #pragma once
-// Keeps the main window's position and show state in a section of the settings file: restores
-// them at every show and saves them when the window closes, or, failing that, when it goes.
-// Each step shows its own failure in the error box and returns, so the window's step goes on.
+// Keeps the main window's position, size and show state in a section of the settings file:
+// restores them at every show and saves them when the window closes, or, failing that, when it
+// goes. Each step shows its own failure in the error box and returns, so the window's step goes on.
+#include <QObject>
+#include <QSize>
+
 #include <string>
 
 class QWidget;
@@ -25,10 +28,15 @@ public:
 
 private:
     void save(bool visible);
+    // The stored outer size, within the screen; once more when the window system tells the
+    // frame's size only after the window is up.
+    void restoreSize(QSize outer);
+    void sizeOnceTheFrameIsKnown(QSize outer);
 
     QWidget* form_;
     bool restored_ = false;
     bool saved_ = false;
+    QObject frameWatch_;
 };
 
 }  // namespace settings

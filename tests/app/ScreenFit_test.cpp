@@ -95,3 +95,30 @@ TEST(ScaledFontPixels, RoundedDownSoCaptionsNeverOutgrowTheirControls)
     for (const auto& [scale, pixels] : cases)
         EXPECT_EQ(app::scaledFontPixels(11, scale), pixels) << scale;
 }
+
+TEST(GrownRect, EachEdgeMovesByItsShareAndSharedEdgesStillMeet)
+{
+    // The "TCP" page's three stacked containers, sharing 100 more pixels of height a third each.
+    const ScreenArea panel = app::grownRect({0, 0, 537, 201}, {0, 0, 1, 1.0 / 3}, 50, 100);
+    const ScreenArea group1 = app::grownRect({0, 201, 537, 161}, {0, 1.0 / 3, 1, 2.0 / 3}, 50, 100);
+    const ScreenArea group2 = app::grownRect({0, 362, 537, 161}, {0, 2.0 / 3, 1, 1}, 50, 100);
+    EXPECT_EQ(panel.y + panel.height, group1.y);
+    EXPECT_EQ(group1.y + group1.height, group2.y);
+    EXPECT_EQ(group2.y + group2.height, 523 + 100);
+    EXPECT_EQ(panel.height + group1.height + group2.height, 201 + 161 + 161 + 100);
+    EXPECT_EQ(panel.width, 587);
+    // A button kept at the right: it moves, its size stays; a label stays altogether.
+    const ScreenArea button = app::grownRect({470, 3, 63, 21}, {1, 0, 1, 0}, 50, 100);
+    EXPECT_EQ(button.x, 520);
+    EXPECT_EQ(button.width, 63);
+    EXPECT_EQ(button.y, 3);
+    const ScreenArea label = app::grownRect({8, 16, 19, 13}, {}, 50, 100);
+    EXPECT_EQ(label.x, 8);
+    EXPECT_EQ(label.width, 19);
+    // Not grown: as laid out.
+    const ScreenArea pane = app::grownRect({40, 72, 449, 81}, {0, 0, 1, 1}, 0, 0);
+    EXPECT_EQ(pane.x, 40);
+    EXPECT_EQ(pane.y, 72);
+    EXPECT_EQ(pane.width, 449);
+    EXPECT_EQ(pane.height, 81);
+}

@@ -121,7 +121,9 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), QString("Vornic"));
         QCOMPARE(form->size(), QSize(545, 568));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
+        // The layout's size is the smallest; the window may grow from there.
+        QCOMPARE(form->minimumSize(), QSize(545, 568));
+        QVERIFY(form->maximumWidth() > 545 && form->maximumHeight() > 568);
         QCOMPARE(form->pos(), QPoint(224, 106));
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);

@@ -151,7 +151,45 @@ TEST(DecodePlacement, ReadsBackWhatWasSaved)
     EXPECT_TRUE(plan.movePosition);
     EXPECT_EQ(plan.topLeft.x, 412);
     EXPECT_EQ(plan.topLeft.y, 87);
+    EXPECT_EQ(plan.outerSize, (PlacementSize{545, 568}));
     EXPECT_EQ(plan.showState, RestoredShowState::Normal);
+}
+
+TEST(DecodePlacement, TheSizeIsTheStoredRectanglesOrTheCurrentOne)
+{
+    // The current outer rectangle is 545 x 568.
+    const std::pair<std::map<std::string, std::string>, PlacementSize> cases[] = {
+        {{{"NormPos", "10,20,810,620"}}, {800, 600}},
+        {{{"NormPos", "10,20"}}, {224 + 545 - 10, 106 + 568 - 20}},  // right and bottom stay where they are
+        {{}, {545, 568}},
+    };
+    for (const auto& [keys, size] : cases) {
+        Section s{keys, {}};
+        EXPECT_EQ(s.decode().outerSize, size) << ::testing::PrintToString(keys);
+    }
+}
+
+TEST(RestoredClientSize, TheStoredOuterSizeWithinTheScreenNeverBelowTheSmallest)
+{
+    struct Case {
+        const char* what;
+        PlacementSize outer;
+        PlacementSize frame;
+        PlacementSize expected;
+    };
+    // The smallest client size is 545 x 568, the screen's available area 1280 x 994.
+    const Case cases[] = {
+        {"as stored, without a frame", {800, 700}, {0, 0}, {800, 700}},
+        {"as stored, inside its frame", {816, 739}, {16, 39}, {800, 700}},
+        {"written before the window could grow: the layout's size", {561, 607}, {16, 39}, {545, 568}},
+        {"smaller than the layout's", {300, 200}, {16, 39}, {545, 568}},
+        {"larger than the screen: the screen's, frame and all", {3000, 2000}, {16, 39}, {1264, 955}},
+        {"nonsense from a hand-edited file", {-5, -9}, {0, 0}, {545, 568}},
+    };
+    for (const Case& c : cases) {
+        const PlacementSize got = restoredClientSize(c.outer, c.frame, {545, 568}, {1280, 994});
+        EXPECT_EQ(got, c.expected) << c.what << ": " << got.width << " x " << got.height;
+    }
 }
 
 }  // namespace
