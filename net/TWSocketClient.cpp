@@ -118,6 +118,18 @@ void TWSocketClient::SendStr(std::string_view data)
 
 void TWSocketClient::SendNow(std::string_view data)
 {
+    if (sendQueue_.empty() && fd_ >= 0 && state_ == wsConnected && !data.empty()) {
+        // Nothing waits: written straight from the caller's bytes, and only what the connection
+        // does not take now is queued (a file sent to many is then not copied once for each).
+        const net::SysResult r = net::sendSome(fd_, data.data(), data.size());
+        if (r.ok()) {
+            handed_ += static_cast<std::uint64_t>(r.value);
+            written_ += static_cast<std::uint64_t>(r.value);
+            data.remove_prefix(static_cast<std::size_t>(r.value));
+            if (data.empty())
+                return;
+        }
+    }
     if (queue(data))
         tryToSend(false);
 }

@@ -117,6 +117,7 @@ void SessionChannel::runBegins(Run run)
     pin();
     handed_ = 0;
     lastLeft_ = {};
+    leftWithAll_.clear();
     stalledSeen_ = 0;
     answersHeld_.clear();
     if (receivers_.empty())
@@ -131,6 +132,8 @@ void SessionChannel::runBegins(Run run)
 
 void SessionChannel::runEnded()
 {
+    // Who left with the whole file had it all: nothing to say of them.
+    leftWithAll_.clear();
     run_.reset();
     receivers_.clear();
     answersHeld_.clear();
@@ -155,6 +158,7 @@ bool SessionChannel::send(std::string_view bytes, std::string& why)
             why = kAllEnded;
         return false;
     }
+    reportWhoMissedTheRest();
     // Written to each in turn; who cannot take them leaves once all have been written to.
     std::vector<std::pair<std::size_t, std::string>> leaving;
     for (std::size_t i = 0; i < receivers_.size(); ++i) {
@@ -242,10 +246,21 @@ void SessionChannel::leave(std::size_t index, const std::string& why, bool tellI
     answersHeld_.erase(r.session);
     if (!run_)
         return;
-    if (!receivers_.empty())
+    if (receivers_.empty()) {
+        if (tellIfLast)
+            tellAllEnded();
+    } else if (*run_ == Run::File && lastLeft_.reached >= handed_) {
+        leftWithAll_.push_back({peerOf(*r.session), lastLeft_.reached, why});
+    } else {
         report(receiverLeftLine(*run_ == Run::File, peerOf(*r.session), lastLeft_.reached, why, receivers_.size()));
-    else if (tellIfLast)
-        tellAllEnded();
+    }
+}
+
+void SessionChannel::reportWhoMissedTheRest()
+{
+    for (const Left& left : leftWithAll_)
+        report(receiverLeftLine(true, left.peer, left.reached, left.why, receivers_.size()));
+    leftWithAll_.clear();
 }
 
 void SessionChannel::dropIfOverfull(std::size_t index)

@@ -94,7 +94,9 @@ private:
     bool stalled(const Receiver& r) const;
     std::uint64_t reachedBy(const Receiver& r) const;
     // A receiver leaves: with a line when others go on; the running send ends with the last one.
-    void leave(std::size_t index, const std::string& why, bool quiet);
+    void leave(std::size_t index, const std::string& why, bool tellIfLast);
+    // The lines of receivers that left a file having had all of it so far, now that more follows.
+    void reportWhoMissedTheRest();
     void dropIfOverfull(std::size_t index);
     void look();
     void tellAllEnded();
@@ -110,6 +112,14 @@ private:
     std::size_t mostQueued_ = kMostQueued;
     std::uint64_t handed_ = 0;   // given to each receiver since the send began
     net::Delivery lastLeft_;     // how far the last receiver to leave had got
+    // Receivers that left a file send with all of it that had been sent: they stopped short only
+    // if more is sent, and are told of then.
+    struct Left {
+        std::string peer;
+        std::uint64_t reached;
+        std::string why;
+    };
+    std::vector<Left> leftWithAll_;
     QTimer lookTimer_;
     mutable std::size_t stalledSeen_ = 0;
     std::string line_;  // the pane line of a typed send, its storage used again

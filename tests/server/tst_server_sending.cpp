@@ -161,7 +161,7 @@ private slots:
     {
         LoopbackPeer a, b, c;
         QVERIFY(connectAll({&a, &b, &c}));
-        const std::string bytes = fileBytes(16 << 20);
+        const std::string bytes = fileBytes(32 << 20);
         const QString path = writeFile("firmware.bin", bytes);
         QVERIFY(!path.isEmpty());
         server->form->serverSendField->sendFile(path);
@@ -169,17 +169,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sessionOf(b)->SendQueueBytes() > 0 || sessionOf(a)->SendQueueBytes() > 0, kWait);
         const QString bName = peerName(b);
         b.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sending to " + bName + " stopped after "), kWait);
-        QVERIFY(server->pane().filter("Sending to " + bName).first().endsWith(
-            ": the session ended; the send goes on to 2 sessions"));
         QVERIFY(testsupport::readTogether({&a, &c}, [&] { return a.readAvailable() >= bytes.size() &&
                                                                   c.readAvailable() >= bytes.size(); }, 30000));
         QCOMPARE(a.receive(bytes.size()) == bytes, true);
         QCOMPARE(c.receive(bytes.size()) == bytes, true);
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent firmware.bin: 16.0 MiB in "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent firmware.bin: 32.0 MiB in "), kWait);
+        const QStringList bLines = server->pane().filter("Sending to " + bName + " stopped after ");
+        QCOMPARE(bLines.size(), 1);
+        QVERIFY2(bLines.first().endsWith(": the session ended; the send goes on to 2 sessions"), qPrintable(bLines.first()));
         QCOMPARE(server->pane().filter("Sending a file to 3 sessions").size(), 1);
         QCOMPARE(probe(a), kProbeReply);
         QCOMPARE(probe(c), kProbeReply);
+    }
+
+    void peersThatCloseWithTheWholeFileDidNotStopShort()
+    {
+        LoopbackPeer a, b;
+        QVERIFY(connectAll({&a, &b}));
+        const std::string bytes = fileBytes(1 << 20);
+        server->form->serverSendField->sendFile(writeFile("small.bin", bytes));
+        QVERIFY(testsupport::readTogether({&a, &b}, [&] { return a.readAvailable() >= bytes.size() &&
+                                                                  b.readAvailable() >= bytes.size(); }));
+        a.closeNow();
+        b.closeNow();
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent small.bin: 1.0 MiB in "), kWait);
+        QVERIFY2(!paneHas(server->pane(), "Sending to "), qPrintable(server->pane().join('\n')));
     }
 
     void aSessionEndingDuringARepeatToAllStopsOnlyItsPart()
