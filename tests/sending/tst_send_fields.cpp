@@ -297,7 +297,10 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(peer->receive(static_cast<std::size_t>(content.size()), 20000)), content);
         QTRY_VERIFY_WITH_TIMEOUT(!form->sendField1->sendingFile(), kWait);
         const QString last = paneLines(form->mClient1).last();
-        QVERIFY2(last.startsWith("Sent firmware.bin: 3.0 MiB in "), qPrintable(last));
+        // Where the system does not tell what the peer acknowledged, the line says what is known.
+        const QString sent = form->sC1->Delivered().acknowledged ? "Sent firmware.bin: 3.0 MiB in "
+                                                                 : "Sent firmware.bin: 3.0 MiB handed to the connection in ";
+        QVERIFY2(last.startsWith(sent), qPrintable(last));
         QCOMPARE(form->sC1->State(), wsConnected);  // the connection goes on
     }
 
