@@ -1,5 +1,6 @@
 #include "sending/SendField.h"
 
+#include "base/Guarded.h"
 #include "sending/FileSend.h"
 #include "sending/Repeater.h"
 #include "text/FieldText.h"
@@ -221,11 +222,11 @@ QMenu* SendField::createMenu(QWidget* parent)
     if (repeating())
         menu->addAction(tr("Stop rep&eating"), this, [this] { stopRepeat(); });
     else
-        menu->addAction(tr("Rep&eat..."), this, [this] { askAndRepeat(); });
+        menu->addAction(tr("Rep&eat..."), this, base::postedSlot(this, [this] { askAndRepeat(); }));
     if (sendingFile())
         menu->addAction(tr("Cancel &file send"), this, [this] { cancelFile(); });
     else
-        menu->addAction(tr("Send &file..."), this, [this] { askAndSendFile(); });
+        menu->addAction(tr("Send &file..."), this, base::postedSlot(this, [this] { askAndSendFile(); }));
     if (hasBroadcast()) {
         QAction* allow = menu->addAction(tr("Allow &broadcast"), this, [this](bool on) { setBroadcast(on); });
         allow->setCheckable(true);

@@ -468,6 +468,7 @@ private slots:
             for (QAction* action : menu->actions())
                 if (action->text().remove('&') == "Save as...")
                     action->trigger();
+            QCoreApplication::processEvents();  // the dialog comes once the menu has returned
         };
         save();  // no documents folder: home
         QVERIFY(QDir(home.path()).mkdir("Documents"));
@@ -514,6 +515,7 @@ private slots:
             for (QAction* action : menu->actions())
                 if (action->text().remove('&') == entry)
                     action->trigger();
+            QCoreApplication::processEvents();  // the dialog comes once the menu has returned
         };
         choose("Log to file...");
         QCOMPARE(pane->logFile(), answer);
