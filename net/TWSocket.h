@@ -44,6 +44,8 @@ public:
     void SendStr(std::string_view data);
     // Bytes given to SendStr that the connection has not taken yet.
     std::size_t SendQueueBytes() const { return sendQueue_.size(); }
+    // The system's socket while there is one (its options can be asked of the system).
+    net::SocketHandle Handle() const { return fd_; }
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.
