@@ -109,9 +109,10 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME vornic.exe)
 set(CPACK_RESOURCE_FILE_LICENSE ${licence})
 # A 64-bit installer: the default 32-bit one does not start where only 64-bit Windows programs run.
 # The uninstaller removes the installation's registry key but would leave the vendor's above it,
-# empty; it goes too once the rest has.
+# empty; it goes too once the rest has. (CPack writes this into its own configuration unescaped,
+# and reads it again there: single quotes, and each backslash doubled.)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
 Function un.onUninstSuccess
-  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
 FunctionEnd")
 include(CPack)

@@ -143,7 +143,7 @@ private slots:
     {
         const Run run = runProgram("--version", true);
         QCOMPARE(run.exitCode, DWORD(0));
-        QCOMPARE(run.piped, QByteArray("vornic.exe 2.0.0.0\n"));
+        QCOMPARE(run.piped, QByteArray("vornic.exe 2.0.0.0\r\n"));  // as a Windows program writes text
         QCOMPARE(run.console, QString());
     }
 
