@@ -68,15 +68,13 @@ Run runProgram(const QString& arguments, bool piped, const std::function<void(HA
     Run run;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    // As cmd starts a program with a window: no standard handles (wine would otherwise hand on
-    // the console's own to it, which Windows does not).
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
     if (piped) {
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
         ::CreatePipe(&readEnd, &writeEnd, &inherited, 1 << 16);
         ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = writeEnd;
         startup.hStdError = writeEnd;
     }
