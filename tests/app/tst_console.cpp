@@ -1,8 +1,11 @@
-// The Windows program started from a console, as cmd starts a program with a window: without
-// standard handles of its own. It prints its version, its help and its command-line errors in
-// that console, output the user redirected goes where it was sent, and Ctrl+C in the console
-// saves and ends it as the close box does. The console is one of this test's own; wine draws it
-// on the display the test's runner starts.
+// The Windows program started from a console: it prints its version, its help and its
+// command-line errors in that console, output the user redirected goes where it was sent, and
+// Ctrl+C in the console saves and ends it as the close box does. The console is one of this
+// test's own; wine draws it on the display the test's runner starts. Windows starts a program
+// with a window without standard handles, which the program's attaching makes up for; wine hands
+// it the console's own. Started there with none, what the C library's reopened streams write
+// never reaches the console under wine 8 (tried: freopen of CONOUT$, a duplicated handle), so the
+// test starts it as wine does.
 #include <QDir>
 #include <QFile>
 #include <QTest>
