@@ -48,6 +48,8 @@ public:
     // How far the bytes given to SendStr on this connection have got; once it has ended, as far
     // as they had got at its end.
     net::Delivery Delivered() const;
+    // The system's socket while there is one (its options can be asked of the system).
+    net::SocketHandle Handle() const { return fd_; }
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.

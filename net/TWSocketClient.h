@@ -59,6 +59,8 @@ public:
     // Takes an accepted connection: linger on with 0 s, watched from now on. onClosing is told,
     // once, that the session has closed, however it closed.
     void Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);
+    // The system's socket while there is one (its options can be asked of the system).
+    net::SocketHandle Handle() const { return fd_; }
 
 private:
     void onReadable() override;

@@ -1,5 +1,6 @@
 #include "sending/SendField.h"
 
+#include "base/Guarded.h"
 #include "sending/DeliveryWait.h"
 #include "sending/FileSend.h"
 #include "sending/Repeater.h"
@@ -261,11 +262,13 @@ QMenu* SendField::createMenu(QWidget* parent)
     if (repeating())
         menu->addAction(tr("Stop rep&eating"), this, [this] { stopRepeat(); });
     else
-        menu->addAction(tr("Rep&eat..."), this, [this] { askAndRepeat(); })->setEnabled(!(oneAtATime && sendingFile()));
+        menu->addAction(tr("Rep&eat..."), this, base::postedSlot(this, [this] { askAndRepeat(); }))
+            ->setEnabled(!(oneAtATime && sendingFile()));
     if (sendingFile())
         menu->addAction(tr("Cancel &file send"), this, [this] { cancelFile(); });
     else
-        menu->addAction(tr("Send &file..."), this, [this] { askAndSendFile(); })->setEnabled(!(oneAtATime && repeating()));
+        menu->addAction(tr("Send &file..."), this, base::postedSlot(this, [this] { askAndSendFile(); }))
+            ->setEnabled(!(oneAtATime && repeating()));
     if (hasBroadcast()) {
         QAction* allow = menu->addAction(tr("Allow &broadcast"), this, [this](bool on) { setBroadcast(on); });
         allow->setCheckable(true);

@@ -179,6 +179,8 @@ private slots:
             order << QString::fromStdString(c.PeerPort());
             logged(s, c, e);
         };
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(testsupport::rawLinger(form->WSocketServer1->Client(i)->Handle()), std::string("on, 0 s"));
         form->chkListen->setChecked(false);
         QCOMPARE(paneLines(form->DisplayMemo).last(), QString("Server stopped"));
         QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace testsupport {
 
@@ -103,5 +104,16 @@ inline int rawPoll(RawSocket s, short events, int timeoutMs, short& revents)
 inline constexpr short kRawIn = POLLIN;
 inline constexpr short kRawOut = POLLOUT;
 #endif
+
+// What a socket's close will do, as the system reports the socket's linger option: "on, N s" or
+// "off". Linger on with 0 s resets the connection at the close.
+inline std::string rawLinger(RawSocket s)
+{
+    linger value{};
+    RawLength length = sizeof value;
+    if (::getsockopt(native(s), SOL_SOCKET, SO_LINGER, reinterpret_cast<char*>(&value), &length) != 0)
+        return "unknown";
+    return value.l_onoff != 0 ? "on, " + std::to_string(value.l_linger) + " s" : "off";
+}
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // host lookup that runs while the event loop goes on, and the failures it reports.
 #include "base/Exceptions.h"
 #include "net/TNMUDP.h"
+#include "support/HeldResolver.h"
 #include "support/RawUdpPeer.h"
 
 #include <QSignalSpy>
@@ -13,14 +14,13 @@
 #endif
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 using namespace std::string_literals;
+using testsupport::HeldResolver;
 
 namespace {
 
@@ -81,34 +81,6 @@ std::string sendFailure(TNMUDP& udp, const std::string& payload)
     }
     return {};
 }
-
-// A resolver that answers only when the test lets it, to hold a lookup pending.
-class HeldResolver {
-public:
-    net::HostLookupWait::Resolver resolver()
-    {
-        return [state = state_](const std::string&) {
-            std::unique_lock lock(state->mutex);
-            state->released.wait(lock, [&] { return state->open; });
-            return net::HostLookup{0x7F000001, 0};
-        };
-    }
-    void release()
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->open = true;
-        state_->released.notify_all();
-    }
-    ~HeldResolver() { release(); }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 }  // namespace
 
