@@ -436,7 +436,7 @@ private slots:
         form->udpSendField->sendFile(path, sending::DatagramRequest{4, 0});  // returns once the lookup has
         QVERIFY(!form->udpSendField->sendingFile());
         const QStringList lines = paneLines(form->mUDP).filter("table.bin");
-        QCOMPARE(lines, QStringList{"Sending table.bin stopped after 0 bytes: canceled by the user"});
+        QCOMPARE(lines, QStringList{"Sending " + QDir::toNativeSeparators(path) + " stopped after 0 bytes: canceled by the user"});
         QCOMPARE(board.nextBytes(100), std::string("<nothing arrived>"));
     }
 
