@@ -177,6 +177,17 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), ownLine(keyLine));
 }
 
+void IniDocument::removeKey(std::string_view section, std::string_view key)
+{
+    auto range = findSection(section);
+    if (!range)
+        return;
+    while (const auto line = findKey(*range, key)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+        --range->end;
+    }
+}
+
 std::string IniDocument::serialize() const
 {
     std::string out;
@@ -215,6 +226,11 @@ std::string clipReadValue(std::string value, std::size_t maxBytes)
     }
     value.resize(cut);
     return value;
+}
+
+bool readsBackWhole(std::string_view value)
+{
+    return value.size() <= kMaxReadValueBytes && upToLineBreak(value).size() == value.size();
 }
 
 }  // namespace settings
