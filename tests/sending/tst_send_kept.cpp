@@ -1,24 +1,30 @@
-// What the send fields keep across a restart, as a user meets it: the texts sent from them, byte
-// for byte, whatever they hold; files an earlier version wrote still read.
+// What the send fields keep across a restart, as a user meets it: each field's send mode, and the
+// texts sent from it, byte for byte, whatever they hold; files an earlier version wrote still read.
 #include "app/TcpSrvForm.h"
 #include "net/TWSocket.h"
 #include "sending/SendField.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
 #include "support/RawListener.h"
+#include "support/RawUdpPeer.h"
 #include "support/SettingsFolder.h"
 #include "text/FieldText.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace std::string_literals;
+using sending::SendMode;
 using testsupport::LoopbackPeer;
+
+Q_DECLARE_METATYPE(sending::SendMode)
 
 namespace {
 
@@ -32,6 +38,20 @@ std::string everyByteAFieldHolds()
         if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
             bytes += static_cast<char>(b);
     return bytes;
+}
+
+// The entry of the field's "Send as" menu that shows as chosen.
+QString chosenSendAs(sending::SendField* field)
+{
+    const std::unique_ptr<QMenu> menu(field->createMenu(nullptr));
+    for (QAction* action : menu->actions()) {
+        if (action->menu() == nullptr || action->text().remove('&') != "Send as")
+            continue;
+        for (QAction* mode : action->menu()->actions())
+            if (mode->isChecked())
+                return mode->text().remove('&');
+    }
+    return "<none chosen>";
 }
 
 // Texts as lists of byte arrays, which a failed comparison shows entry by entry.
@@ -122,6 +142,50 @@ private slots:
         listener.reset();
         QCOMPARE(errors->texts(), std::vector<std::string>{});
         errors.reset();
+    }
+
+    void sendModeIsBackAfterARestart_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<SendMode>("mode");
+        QTest::addColumn<QString>("menuEntry");
+        QTest::addColumn<QString>("text");
+        for (const char* field : {"txtSend1", "txtSend2", "udpsend"}) {
+            QTest::addRow("%s with escapes", field)
+                << QString(field) << SendMode::Escapes << QString("Text with escapes") << QString("A\\x42\\t");
+            QTest::addRow("%s as hex", field) << QString(field) << SendMode::Hex << QString("Hex") << QString("41 42 09");
+        }
+    }
+    void sendModeIsBackAfterARestart()
+    {
+        QFETCH(QString, field);
+        QFETCH(SendMode, mode);
+        QFETCH(QString, menuEntry);
+        QFETCH(QString, text);
+        const auto sender = [&] {
+            return field == "txtSend1" ? form->sendField1 : field == "txtSend2" ? form->sendField2 : form->udpSendField;
+        };
+        sender()->setMode(mode);
+        restart();
+        QCOMPARE(chosenSendAs(sender()), menuEntry);
+        // And the field sends in it.
+        if (field == "udpsend") {
+            RawUdpPeer board;
+            form->txtUDPIP->setText("127.0.0.1");
+            form->txtUDPport->setText(QString::number(board.port()));
+            form->txtUDPportC->setText("0");
+            form->Button3->click();
+            form->udpsend->setText(text);
+            form->btSend->click();
+            QCOMPARE(board.nextBytes(), "AB\t"s);
+            return;
+        }
+        const bool first = field == "txtSend1";
+        QLineEdit* const typed = first ? form->txtSend1 : form->txtSend2;
+        connectClient(first);
+        typed->setText(text);
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(peer->receive(5), "AB\t\r\n"s);
     }
 
     void historyComesBackByteForByte()
