@@ -61,10 +61,15 @@ private:
     };
     std::optional<Range> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(const Range& range, std::string_view key) const;
+    // A line was added after `line`, or the one after it taken out (by -1).
+    void shiftHeadersAfter(std::size_t line, int by);
 
     std::string source_;
     std::vector<std::string> edits_;
     std::vector<Line> lines_;
+    // The section headers' lines, in order: a section is found among them, not among every line,
+    // so that each of a save's hundreds of keys costs the file's sections, not its length.
+    std::vector<std::uint32_t> headers_;
     std::string lineEnd_ = "\n";
 };
 

@@ -190,6 +190,24 @@ TEST(IniDocument, RemovedKeyIsGoneAndNothingElseMoves)
     EXPECT_EQ(doc.serialize(), "[h]\r\nk.3=c\r\n[other]\r\nk.1=x\r\n");
 }
 
+TEST(IniDocument, SectionsAreFoundWhereverLinesCameAndWent)
+{
+    IniDocument doc = IniDocument::parse("[a]\nx=1\n[b]\ny=2\n; note\n[c]\nz=3\n");
+    doc.setValue("a", "x2", "1b");
+    doc.setValue("a", "x3", "1c");
+    doc.removeKey("a", "x");
+    doc.setValue("d", "w", "4");
+    doc.setValue("b", "y2", "2b");
+    doc.removeKey("b", "y");
+    doc.setValue("c", "z", "3!");
+    doc.setValue("a", "x4", "1d");
+    EXPECT_EQ(doc.value("c", "z"), "3!");
+    EXPECT_EQ(doc.value("d", "w"), "4");
+    EXPECT_EQ(doc.value("b", "y"), std::nullopt);
+    EXPECT_EQ(doc.serialize(), "[a]\nx2=1b\nx3=1c\nx4=1d\n[b]\ny2=2b\n; note\n[c]\nz=3!\n[d]\nw=4\n");
+    EXPECT_EQ(IniDocument::parse(doc.serialize()).value("b", "y2"), "2b");
+}
+
 // Which values a line of the file gives back as they were written, found by writing each byte
 // value at the start, inside and at the end of a value, into a file of LF and one of CR LF lines,
 // and reading the rewritten file anew.
