@@ -1,6 +1,7 @@
 #pragma once
 // The values that name where a socket talks: an address of either family with a port, and what a
-// name lookup gives back. Plain values, no system header, so pure rules can work with them.
+// name lookup gives back. Plain values, no system header, so pure rules can work with them; the
+// system's socket addresses are made from them and read into them in net/SockAddr.h alone.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,26 +76,22 @@ struct IpEndpoint {
     friend bool operator==(const IpEndpoint&, const IpEndpoint&) = default;
 };
 
-// An IPv4 address in host byte order and a port.
-struct Ipv4Endpoint {
-    std::uint32_t address = 0;
-    std::uint16_t port = 0;
-};
-
 struct PortLookup {
     std::uint16_t port = 0;
     int error = 0;  // our socket error code; 0 when found
 };
 
+// Every address of a name, both families, in the order the system gives them: its address
+// selection puts first what it expects to reach best.
 struct HostLookup {
-    std::uint32_t address = 0;  // host byte order
-    int error = 0;
+    std::vector<IpAddress> addresses;
+    int error = 0;  // our socket error code; 0 when found (then there is at least one address)
 };
 
 // The services database and the resolver, handed in so that a rule shows which lookups it made.
 struct NameLookups {
     std::function<PortLookup(const std::string& service)> tcpService;
-    std::function<HostLookup(const std::string& host)> hostIpv4;
+    std::function<HostLookup(const std::string& host)> host;
 };
 
 }  // namespace net

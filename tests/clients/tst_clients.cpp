@@ -86,10 +86,10 @@ private slots:
         // Only "localhost" is really looked up; any other name is unknown without asking
         // anyone, so no test ever reaches past this machine.
         hostLookups.clear();
-        auto systemLookup = form->sC1->Lookups.hostIpv4;
-        form->sC1->Lookups.hostIpv4 = [this, systemLookup](const std::string& name) {
+        auto systemLookup = form->sC1->Lookups.host;
+        form->sC1->Lookups.host = [this, systemLookup](const std::string& name) {
             hostLookups << QString::fromStdString(name);
-            return name == "localhost" ? systemLookup(name) : net::HostLookup{0, 11001};
+            return name == "localhost" ? systemLookup(name) : net::HostLookup{{}, 11001};
         };
     }
 
