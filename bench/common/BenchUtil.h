@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers the benchmarks share: the clocks (wall and a thread's processor time), the
-// process's memory figures and loopback addresses.
+// process's memory figures and loopback addresses of both families.
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -93,6 +93,40 @@ inline std::uint16_t bindLoopback(int fd)
     socklen_t len = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     return ntohs(sa.sin_port);
+}
+
+// ::1 at the given port.
+inline sockaddr_in6 loopback6(std::uint16_t port)
+{
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    sa.sin6_port = htons(port);
+    sa.sin6_addr = in6addr_loopback;
+    return sa;
+}
+
+// Connects the socket, of the family given, to that family's loopback address at the port.
+inline int connectLoopback(int fd, int family, std::uint16_t port)
+{
+    if (family == AF_INET6) {
+        const sockaddr_in6 sa = loopback6(port);
+        return ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+    }
+    const sockaddr_in sa = loopback(port);
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+}
+
+// Binds the socket, of the family given, to that family's loopback address on a port the system
+// picks, and returns that port.
+inline std::uint16_t bindLoopback(int fd, int family)
+{
+    if (family != AF_INET6)
+        return bindLoopback(fd);
+    sockaddr_in6 sa = loopback6(0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    return ntohs(sa.sin6_port);
 }
 
 }  // namespace bench
