@@ -109,6 +109,8 @@ void TWSocket::attemptEnded(net::ConnectAttempt& ended)
 {
     const int code = ended.outcome();
     const auto it = std::find_if(attempts_.begin(), attempts_.end(), [&](const auto& a) { return a.get() == &ended; });
+    if (it == attempts_.end())
+        return;
     std::unique_ptr<net::ConnectAttempt> attempt = std::move(*it);
     attempts_.erase(it);
     if (code != 0 && !race_.failed()) {
