@@ -92,14 +92,25 @@ std::optional<std::uint32_t> parseInetAddr(std::string_view text)
     return address;
 }
 
+namespace {
+
+// "a.b.c.d" at p, at most 15 characters; the end. Written for every line a session logs, so
+// without the format parser of printf.
+char* writeIpv4(char* p, std::uint32_t a)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        p = std::to_chars(p, p + 3, (a >> shift) & 0xFFu).ptr;
+        if (shift > 0)
+            *p++ = '.';
+    }
+    return p;
+}
+
+}  // namespace
+
 void formatIpv4(std::uint32_t a, char (&out)[16])
 {
-    // Written for every line a session logs, so without the format parser of printf.
-    char* p = out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        p = std::to_chars(p, out + sizeof out, (a >> shift) & 0xFFu).ptr;
-        *p++ = shift > 0 ? '.' : '\0';
-    }
+    *writeIpv4(out, a) = '\0';
 }
 
 }  // namespace net
@@ -228,9 +239,7 @@ char* writeIpv6(char* p, const IpAddress::Ipv6Bytes& bytes)
     if (IpAddress::ipv6(bytes).unmapped().isIpv4()) {
         static constexpr std::string_view kMapped = "::ffff:";
         p = std::copy(kMapped.begin(), kMapped.end(), p);
-        char dotted[16];
-        formatIpv4(IpAddress::ipv6(bytes).unmapped().ipv4(), dotted);
-        return std::copy(dotted, dotted + std::char_traits<char>::length(dotted), p);
+        return writeIpv4(p, IpAddress::ipv6(bytes).unmapped().ipv4());
     }
     // The longest run of two or more zero groups, the first of equal ones, becomes "::".
     std::size_t runStart = kGroups;
@@ -294,9 +303,7 @@ AddressText formatAddress(const IpAddress& address, std::string_view zoneName)
     AddressText out;
     char* p = out.chars;
     if (address.isIpv4()) {
-        char dotted[16];
-        formatIpv4(address.ipv4(), dotted);
-        p = std::copy(dotted, dotted + std::char_traits<char>::length(dotted), p);
+        p = writeIpv4(p, address.ipv4());
     } else {
         p = writeIpv6(p, address.ipv6());
         if (address.zone() != 0) {
