@@ -269,6 +269,9 @@ void compareFamilies(double seconds, int depth)
         const char* name;
         std::vector<double> program, bare;
     } families[] = {{AF_INET, "127.0.0.1", {}, {}}, {AF_INET6, "::1", {}, {}}};
+    // The process's first window runs slower than the rest (fonts, first allocations): a run
+    // that counts for neither family.
+    runProgramServer(seconds, depth);
     for (int round = 1; round <= kRounds; ++round) {
         std::printf("round %d\n", round);
         // Each family first in every other round, so that neither always meets the machine warmed.
