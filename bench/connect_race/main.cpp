@@ -44,18 +44,7 @@ struct Listener {
     Listener(int family, std::uint16_t& port, bool hanging)
     {
         fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (family == AF_INET6) {
-            sockaddr_in6 sa = bench::loopback6(port);
-            ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        } else {
-            sockaddr_in sa = bench::loopback(port);
-            ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        }
-        sockaddr_storage bound{};
-        socklen_t length = sizeof bound;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-        port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                        : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+        port = bench::bindLoopback(fd, family, port);
         ::listen(fd, hanging ? 0 : 16);
         if (hanging) {
             filler = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
