@@ -1,7 +1,7 @@
 #include "net/TWSocketClient.h"
 
 #include "base/CatchFailures.h"
-#include "net/InetAddrText.h"
+#include "net/Resolve.h"
 #include "net/LineRoom.h"
 #include "net/SocketError.h"
 #include "net/WriteBatch.h"
@@ -41,7 +41,7 @@ TWSocketClient::~TWSocketClient()
     }
 }
 
-void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, SessionOwner& owner)
+void TWSocketClient::Accept(net::SocketHandle fd, const net::IpEndpoint& peer, SessionOwner& owner)
 {
     owner_ = &owner;
     fd_ = fd;
@@ -53,9 +53,7 @@ void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, Sessio
 
 std::string TWSocketClient::PeerAddr() const
 {
-    char text[16];
-    net::formatIpv4(peer_.address, text);
-    return text;
+    return net::shownAddress(peer_.address).str();
 }
 
 std::string TWSocketClient::PeerPort() const

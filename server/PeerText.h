@@ -7,7 +7,7 @@
 
 namespace server {
 
-// "127.0.0.1:57442", from a session's PeerAddr and PeerPort.
+// "127.0.0.1:57442", "[::1]:57442", from a session's PeerAddr and PeerPort.
 std::string peerText(std::string_view address, std::string_view port);
 
 }  // namespace server
