@@ -9,7 +9,7 @@ namespace net {
 
 class SendQueue {
 public:
-    void append(std::string_view bytes) { bytes_.append(bytes); }
+    void append(std::string_view bytes);
     // The oldest bytes not yet written, as one run.
     std::string_view pending() const { return std::string_view(bytes_).substr(written_); }
     // The first count bytes of pending() were written.
@@ -19,6 +19,7 @@ public:
     void clear();
 
 private:
+    static constexpr std::size_t kLeastStorage = 64;
     std::string bytes_;
     std::size_t written_ = 0;
 };

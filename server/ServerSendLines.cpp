@@ -52,7 +52,7 @@ std::string receiverLeftLine(bool file, std::string_view peer, std::uint64_t rea
 
 std::string droppedLine(std::string_view peer, std::uint64_t bound, std::size_t others)
 {
-    return "Dropped " + std::string(peer) + ": more than " + sending::sizeText(bound) + " waited to be sent to it" +
+    return "Dropped " + std::string(peer) + ": more than " + sending::sizeText(bound) + " would wait to be sent to it" +
            goesOnTo(others);
 }
 

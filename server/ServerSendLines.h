@@ -32,9 +32,9 @@ std::string runBeginsLine(bool file, std::string_view to);
 std::string receiverLeftLine(bool file, std::string_view peer, std::uint64_t reached, std::string_view why,
                              std::size_t others);
 
-// A session that takes nothing while more is sent to it: "Dropped 127.0.0.1:57442: more than 64.0
-// MiB waited to be sent to it", followed, where a send goes on to others, by "; the send goes on to
-// 7 sessions".
+// A session that takes nothing while more is sent to it, dropped before its queue passes the
+// bound: "Dropped 127.0.0.1:57442: more than 64.0 MiB would wait to be sent to it", followed,
+// where a send goes on to others, by "; the send goes on to 7 sessions".
 std::string droppedLine(std::string_view peer, std::uint64_t bound, std::size_t others);
 
 // A session is sent a file while it sends lines: what would answer them waits for no one, so that

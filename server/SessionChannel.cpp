@@ -81,15 +81,16 @@ bool SessionChannel::sendTyped(std::string_view bytes, std::string_view shown)
     std::size_t took = 0;
     std::string to;
     for (TWSocketClient* session : sessions) {
+        if (wouldPassBound(*session, bytes.size())) {
+            report(droppedLine(peerOf(*session), mostQueued_, 0));
+            session->Close();
+            continue;
+        }
         std::string failed;
         if (!writeTo(*session, bytes, failed))
             continue;
         ++took;
         to = peerOf(*session);
-        if (session->SendQueueBytes() > mostQueued_) {
-            report(droppedLine(to, mostQueued_, 0));
-            session->Close();
-        }
     }
     if (took == 0) {
         report(notSentLine(why.empty() ? noReceiverText({}) : why));
@@ -159,18 +160,28 @@ bool SessionChannel::send(std::string_view bytes, std::string& why)
         return false;
     }
     reportWhoMissedTheRest();
-    // Written to each in turn; who cannot take them leaves once all have been written to.
+    // Written to each in turn; who cannot take them leaves, and who would hold too many is
+    // dropped, once all have been written to.
     std::vector<std::pair<std::size_t, std::string>> leaving;
+    std::vector<std::size_t> overfull;
     for (std::size_t i = 0; i < receivers_.size(); ++i) {
         std::string failed;
-        if (!writeTo(*receivers_[i].session, bytes, failed))
+        if (wouldPassBound(*receivers_[i].session, bytes.size()))
+            overfull.push_back(i);
+        else if (!writeTo(*receivers_[i].session, bytes, failed))
             leaving.emplace_back(i, std::move(failed));
     }
     handed_ += bytes.size();
-    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
-        leave(it->first, it->second, false);
-    for (std::size_t i = receivers_.size(); i-- > 0;)
-        dropIfOverfull(i);
+    // From the last index to the first, so that each still names its receiver.
+    for (std::size_t i = receivers_.size(); i-- > 0;) {
+        if (!overfull.empty() && overfull.back() == i) {
+            overfull.pop_back();
+            drop(i);
+        } else if (!leaving.empty() && leaving.back().first == i) {
+            leave(i, leaving.back().second, false);
+            leaving.pop_back();
+        }
+    }
     const bool anyLeft = !receivers_.empty();
     if (once)
         receivers_.clear();
@@ -263,11 +274,15 @@ void SessionChannel::reportWhoMissedTheRest()
     leftWithAll_.clear();
 }
 
-void SessionChannel::dropIfOverfull(std::size_t index)
+bool SessionChannel::wouldPassBound(const TWSocketClient& session, std::size_t more) const
+{
+    // Dropped before its queue passes the bound, not after: the queue's storage never grows past it.
+    return session.State() == wsConnected && session.SendQueueBytes() + more > mostQueued_;
+}
+
+void SessionChannel::drop(std::size_t index)
 {
     TWSocketClient* session = receivers_[index].session;
-    if (session->SendQueueBytes() <= mostQueued_)
-        return;
     const std::size_t others = receivers_.size() - 1;
     report(droppedLine(peerOf(*session), mostQueued_, run_ ? others : 0));
     // Said once: the send goes on quietly to the others, or ends with the field's own line.

@@ -97,7 +97,9 @@ private:
     void leave(std::size_t index, const std::string& why, bool tellIfLast);
     // The lines of receivers that left a file having had all of it so far, now that more follows.
     void reportWhoMissedTheRest();
-    void dropIfOverfull(std::size_t index);
+    bool wouldPassBound(const TWSocketClient& session, std::size_t more) const;
+    // A receiver whose queue would pass the bound leaves with a line saying why, and is closed.
+    void drop(std::size_t index);
     void look();
     void tellAllEnded();
 

@@ -96,8 +96,8 @@ TEST(ServerSendLines, SayWhatWentToWhom)
     EXPECT_EQ(server::receiverLeftLine(false, "127.0.0.1:5", 12, "the session ended", 1),
               "Repeating to 127.0.0.1:5 stopped: the session ended; the send goes on to 1 session");
     EXPECT_EQ(server::droppedLine("127.0.0.1:5", 64 << 20, 2),
-              "Dropped 127.0.0.1:5: more than 64.0 MiB waited to be sent to it; the send goes on to 2 sessions");
-    EXPECT_EQ(server::droppedLine("127.0.0.1:5", 64 << 20, 0), "Dropped 127.0.0.1:5: more than 64.0 MiB waited to be sent to it");
+              "Dropped 127.0.0.1:5: more than 64.0 MiB would wait to be sent to it; the send goes on to 2 sessions");
+    EXPECT_EQ(server::droppedLine("127.0.0.1:5", 64 << 20, 0), "Dropped 127.0.0.1:5: more than 64.0 MiB would wait to be sent to it");
 }
 
 }  // namespace

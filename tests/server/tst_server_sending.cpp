@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(a.receive(bytes.size()) == bytes, true);
         QCOMPARE(b.receive(bytes.size()) == bytes, true);
         QVERIFY(server->pane().contains("Dropped " + slowName +
-                                        ": more than 4.0 MiB waited to be sent to it; the send goes on to 2 sessions"));
+                                        ": more than 4.0 MiB would wait to be sent to it; the send goes on to 2 sessions"));
         VORNIC_COMPARE_ENDING(stalled.waitForEnding(), Ending::Reset);
         QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent big.bin: 24.0 MiB in "), kWait);
     }
