@@ -156,11 +156,12 @@ void TTcpSrvForm::prepareAnswersMenu()
         action->setCheckable(true);
         action->setData(static_cast<int>(mode));
         modes->addAction(action);
-        base::guardedConnect(action, &QAction::triggered, this, [this, mode = mode](bool) { btAnswersModeClick(mode); });
+        // Rules without any ask for them: the dialog comes once the menu has returned (see base::postedSlot).
+        connect(action, &QAction::triggered, this, base::postedSlot(this, [this, mode = mode] { btAnswersModeClick(mode); }));
     }
     menu->addSeparator();
     QAction* edit = menu->addAction(tr("Edit r&ules..."));
-    base::guardedConnect(edit, &QAction::triggered, this, [this](bool) { btAnswersRulesClick(); });
+    connect(edit, &QAction::triggered, this, base::postedSlot(this, [this] { btAnswersRulesClick(); }));
     connect(menu, &QMenu::aboutToShow, this, [this, modes] {
         for (QAction* action : modes->actions())
             action->setChecked(action->data().toInt() == static_cast<int>(Answers.mode));

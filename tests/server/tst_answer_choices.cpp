@@ -119,13 +119,15 @@ private slots:
             if (!action->isSeparator())
                 titles << action->text();
         QCOMPARE(titles, (QStringList{"&Commands", "&Echo", "&Silent", "&Rules", "Edit r&ules..."}));
-        // Rules chosen while there are none: they are asked for first.
+        // Rules chosen while there are none: they are asked for first, once the menu has returned.
         menu->actions()[3]->trigger();
-        QCOMPARE(form->Answers.mode, AnswerMode::Rules);
+        QCOMPARE(form->Answers.mode, AnswerMode::Commands);
+        QTRY_COMPARE(form->Answers.mode, AnswerMode::Rules);
         QCOMPARE(form->Answers.rules.rules(), kRules);
         QVERIFY(shown.empty());
         menu->actions().last()->trigger();
-        QCOMPARE(shown, kRules);
+        QVERIFY(shown.empty());
+        QTRY_COMPARE(shown, kRules);
     }
 
     void theDialogRefusesARuleThatDoesNotRead()
