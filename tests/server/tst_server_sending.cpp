@@ -71,7 +71,17 @@ class TestServerSending : public ServerTest {
             if (!server->connect(*peer))
                 return false;
         const int rows = 1 + server->form->WSocketServer1->ClientCount();
-        return QTest::qWaitFor([&] { return server->form->cmbSessions->count() == rows; }, kWait);
+        if (!QTest::qWaitFor([&] { return server->form->cmbSessions->count() == rows; }, kWait))
+            return false;
+        acknowledgementsKnown = server->form->WSocketServer1->Client(0)->Delivered().acknowledged;
+        return true;
+    }
+    // Whether the system tells what a session's peer acknowledged (Linux does; where it does not,
+    // a file send's last line says what is known), and that last line's beginning.
+    bool acknowledgementsKnown = true;
+    QString sentLine(const QString& nameAndSize) const
+    {
+        return "Sent " + nameAndSize + (acknowledgementsKnown ? " in " : " handed to the connection in ");
     }
     // The user picks the row of the session list.
     void choose(int row)
@@ -173,7 +183,7 @@ private slots:
                                                                   c.readAvailable() >= bytes.size(); }, 30000));
         QCOMPARE(a.receive(bytes.size()) == bytes, true);
         QCOMPARE(c.receive(bytes.size()) == bytes, true);
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent firmware.bin: 32.0 MiB in "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("firmware.bin: 32.0 MiB")), kWait);
         const QStringList bLines = server->pane().filter("Sending to " + bName + " stopped after ");
         QCOMPARE(bLines.size(), 1);
         QVERIFY2(bLines.first().endsWith(": the session ended; the send goes on to 2 sessions"), qPrintable(bLines.first()));
@@ -192,7 +202,7 @@ private slots:
                                                                   b.readAvailable() >= bytes.size(); }));
         a.closeNow();
         b.closeNow();
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent small.bin: 1.0 MiB in "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("small.bin: 1.0 MiB")), kWait);
         QVERIFY2(!paneHas(server->pane(), "Sending to "), qPrintable(server->pane().join('\n')));
     }
 
@@ -251,7 +261,7 @@ private slots:
         QVERIFY(server->pane().contains("Dropped " + slowName +
                                         ": more than 4.0 MiB would wait to be sent to it; the send goes on to 2 sessions"));
         VORNIC_COMPARE_ENDING(stalled.waitForEnding(), Ending::Reset);
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent big.bin: 24.0 MiB in "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("big.bin: 24.0 MiB")), kWait);
     }
 
     void answersWaitWhileAFileIsSentToTheSession()
@@ -266,7 +276,7 @@ private slots:
         // The answer would have landed inside the file.
         QVERIFY(server->pane().contains("No answers to " + peerName(peer) + " while a file is being sent to it"));
         QCOMPARE(peer.receive(bytes.size(), 30000) == bytes, true);
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), "Sent image.bin: 8.0 MiB in "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("image.bin: 8.0 MiB")), kWait);
         QCOMPARE(probe(peer), kProbeReply);
     }
 
