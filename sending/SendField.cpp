@@ -3,6 +3,7 @@
 #include "base/Guarded.h"
 #include "sending/DeliveryWait.h"
 #include "sending/FileSend.h"
+#include "sending/KeptHistoryText.h"
 #include "sending/Repeater.h"
 #include "sending/SendReport.h"
 #include "text/FieldText.h"
@@ -19,7 +20,6 @@ namespace sending {
 namespace {
 
 constexpr int kErrorShownMs = 5000;
-constexpr std::size_t kLongestKeptText = 2047;
 
 }  // namespace
 
@@ -61,9 +61,9 @@ bool SendField::takesTypedText()
 
 void SendField::sent()
 {
-    // A settings value is read back to 2047 bytes: a longer text would come back cut.
+    // Only what comes back whole from the settings file: a text kept cut would send another.
     std::string text = text::fieldBytes(field_);
-    if (text.size() <= kLongestKeptText)
+    if (keptHistoryText(text))
         history_.record(text);
 }
 

@@ -17,7 +17,7 @@ public:
         return [state = state_](const std::string&) {
             std::unique_lock lock(state->mutex);
             state->released.wait(lock, [&] { return state->open; });
-            return net::HostLookup{0x7F000001, 0};
+            return net::HostLookup{{net::IpAddress::ipv4(0x7F000001)}, 0};
         };
     }
     void release()

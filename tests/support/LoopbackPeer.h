@@ -20,8 +20,9 @@ public:
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
-    // Connects to 127.0.0.1:port, processing Qt events until connected (at most timeoutMs).
-    bool connectTo(std::uint16_t port, int timeoutMs = 5000);
+    // Connects to 127.0.0.1:port (or [::1]:port), processing Qt events until connected (at most
+    // timeoutMs).
+    bool connectTo(std::uint16_t port, int timeoutMs = 5000, int family = AF_INET);
     RawSocket fd() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     std::uint16_t localPort() const;

@@ -34,7 +34,7 @@ inline constexpr int kRawReset = WSAECONNRESET;
 inline constexpr int kRawShutSending = SD_SEND;
 inline SOCKET native(RawSocket s) { return static_cast<SOCKET>(s); }
 inline int rawLastError() { return ::WSAGetLastError(); }
-inline RawSocket rawOpen(int type, bool nonBlocking)
+inline RawSocket rawOpen(int type, bool nonBlocking, int family = AF_INET)
 {
     static const bool started = [] {
         WSADATA data{};
@@ -42,7 +42,7 @@ inline RawSocket rawOpen(int type, bool nonBlocking)
     }();
     if (!started)
         return kNoRawSocket;
-    const SOCKET s = ::socket(AF_INET, type, 0);
+    const SOCKET s = ::socket(family, type, 0);
     if (s == INVALID_SOCKET)
         return kNoRawSocket;
     u_long on = nonBlocking ? 1 : 0;
@@ -82,9 +82,9 @@ inline constexpr int kRawReset = ECONNRESET;
 inline constexpr int kRawShutSending = SHUT_WR;
 inline int native(RawSocket s) { return static_cast<int>(s); }
 inline int rawLastError() { return errno; }
-inline RawSocket rawOpen(int type, bool nonBlocking)
+inline RawSocket rawOpen(int type, bool nonBlocking, int family = AF_INET)
 {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    const int fd = ::socket(family, type | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
     return fd < 0 ? kNoRawSocket : fd;
 }
 inline void rawSetNonBlocking(RawSocket s) { ::fcntl(native(s), F_SETFL, ::fcntl(native(s), F_GETFL) | O_NONBLOCK); }
