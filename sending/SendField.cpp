@@ -39,7 +39,8 @@ SendField::~SendField() = default;
 
 std::optional<std::string> SendField::bytesToSend()
 {
-    Encoded encoded = encodeForSending(text::fieldBytes(field_), mode_, lineEnd_);
+    const QString typed = text::fieldText(field_);
+    Encoded encoded = encodeForSending(text::unitsOf(typed), mode_, lineEnd_);
     if (encoded.error) {
         showError(*encoded.error);
         return std::nullopt;
@@ -58,7 +59,7 @@ void SendField::sent()
 void SendField::showError(const EncodeError& error)
 {
     // Where the user is looking: at the field, the caret on the bad character.
-    field_->setCursorPosition(static_cast<int>(error.column) - 1);
+    field_->setCursorPosition(static_cast<int>(error.offset));
     field_->setFocus(Qt::OtherFocusReason);
     QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), QString::fromStdString(error.message), field_,
                        QRect(), kErrorShownMs);

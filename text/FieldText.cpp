@@ -6,10 +6,19 @@
 
 namespace text {
 
+QString fieldText(const QLineEdit* field)
+{
+    return field->text();
+}
+
 std::string fieldBytes(const QLineEdit* field)
 {
-    const QString typed = field->text();
-    return bytesOf(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())));
+    return bytesOf(unitsOf(fieldText(field)));
+}
+
+std::u16string_view unitsOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 QString fromBytes(std::string_view bytes)

@@ -1,5 +1,5 @@
 #pragma once
-// An edit field's text as the bytes it stands for, and back: one byte per character, in the
+// An edit field's text, and the bytes it stands for and back: one byte per character, in the
 // program's code page.
 #include <QString>
 
@@ -10,7 +10,11 @@ class QLineEdit;
 
 namespace text {
 
+QString fieldText(const QLineEdit* field);
 std::string fieldBytes(const QLineEdit* field);
+
+// The characters of a text as the pure units read them.
+std::u16string_view unitsOf(const QString& text);
 QString fromBytes(std::string_view bytes);
 
 }  // namespace text

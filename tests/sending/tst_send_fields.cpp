@@ -204,6 +204,37 @@ private slots:
         QCOMPARE(peer->receive(7), std::string("probe\r\n"));
     }
 
+    // The message shows the character as it was typed, at the column the user counts (an emoji is
+    // one), and the caret goes onto it.
+    void aBadCharacterIsNamedAsTypedWithTheCaretOnIt_data()
+    {
+        QTest::addColumn<SendMode>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qsizetype>("caret");  // in the field's text, in UTF-16 units
+        QTest::newRow("a full-width digit") << SendMode::Hex << QString::fromUtf16(u"\uFF11")
+                                            << QString::fromUtf8("Not hex at column 1: '１'") << qsizetype{0};
+        QTest::newRow("an emoji before a bad escape") << SendMode::Escapes << QString::fromUtf16(u"\U0001F600 \\q")
+                                                      << QString("Unknown escape at column 4: '\\q'") << qsizetype{4};
+        QTest::newRow("a code-page character") << SendMode::Hex << QString::fromUtf16(u"01 \u20AC")
+                                               << QString::fromUtf8("Not hex at column 4: '€'") << qsizetype{3};
+    }
+    void aBadCharacterIsNamedAsTypedWithTheCaretOnIt()
+    {
+        QFETCH(SendMode, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(qsizetype, caret);
+        connectClient1();
+        form->sendField1->setMode(mode);
+        form->txtSend1->setText(typed);
+        pressReturn1();
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), message, kWait);
+        QCOMPARE(qsizetype{form->txtSend1->cursorPosition()}, caret);
+        QCOMPARE(form->txtSend1->text(), typed);
+        QCOMPARE(peer->receiveFor(100), std::string());
+    }
+
     void historyWalksAndSurvivesARestart()
     {
         connectClient1();
