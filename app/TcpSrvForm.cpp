@@ -28,6 +28,9 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // "MS Sans Serif" at a character height of 11 pixels; where it does not exist, a sans-serif
@@ -254,8 +257,32 @@ void TTcpSrvForm::showEvent(QShowEvent* event)
     PageControl1->setFocus(Qt::OtherFocusReason);
 }
 
+bool TTcpSrvForm::closeWaitsForDeliveries()
+{
+    // A second close does not wait.
+    if (closeHeld_)
+        return false;
+    // Closing resets the clients' connections, throwing away what their peers have not
+    // acknowledged: the window waits for that first, a while at most.
+    auto waits = std::make_shared<int>(0);
+    const auto closeOnceAllDone = [this, waits] {
+        if (--*waits == 0)
+            base::post(this, [this] { close(); });
+    };
+    for (const auto& [field, who] : {std::pair{sendField1, "Client 1"}, std::pair{sendField2, "Client 2"}}) {
+        if (field->holdClose(closeOnceAllDone, who, "close the window again"))
+            ++*waits;
+    }
+    closeHeld_ = *waits > 0;
+    return closeHeld_;
+}
+
 void TTcpSrvForm::closeEvent(QCloseEvent* event)
 {
+    if (closeWaitsForDeliveries()) {
+        event->ignore();
+        return;
+    }
     // The boxes of a close that fails wait for no one: the window system gives a window under a
     // modal box no close request, so a box the user has not seen would swallow every further
     // attempt. A close that goes through shows its boxes before the window goes.

@@ -162,10 +162,12 @@ private:
     void prepareSendFields();
     std::vector<settings::NamedPane> namedPanes() const;
     std::vector<sending::NamedSendField> namedSendFields() const;
+    bool closeWaitsForDeliveries();
 
     std::unique_ptr<sending::SendChannel> client1Channel_;
     std::unique_ptr<sending::SendChannel> client2Channel_;
     std::unique_ptr<udp::UdpChannel> udpChannel_;
+    bool closeHeld_ = false;
     // The pane line of the server's last received line, its storage used again for the next.
     std::string receivedLine_;
 };

@@ -25,6 +25,11 @@ std::size_t ClientChannel::waiting() const
     return socket_.SendQueueBytes();
 }
 
+net::Delivery ClientChannel::delivery() const
+{
+    return socket_.Delivered();
+}
+
 void ClientChannel::report(const std::string& line)
 {
     pane_.appendBounded(line);

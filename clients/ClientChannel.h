@@ -16,6 +16,7 @@ public:
 
     bool send(std::string_view bytes, std::string& why) override;
     std::size_t waiting() const override;
+    net::Delivery delivery() const override;
     void report(const std::string& line) override;
 
 private:

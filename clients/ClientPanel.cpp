@@ -6,6 +6,7 @@
 #include "text/FieldText.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QLineEdit>
 
 namespace clients {
@@ -19,7 +20,7 @@ void ClientPanel::boxChanged()
 {
     TWSocket& socket = *controls_.socket;
     if (!controls_.connectBox->isChecked()) {
-        socket.Close();
+        closeOnceDelivered();
         return;
     }
     socket.SetProto("tcp");
@@ -34,7 +35,7 @@ void ClientPanel::keyPressed(char& key)
         return;
     // The field never receives the Return, whether anything is sent or not.
     key = 0;
-    if (!controls_.connectBox->isChecked())
+    if (!controls_.connectBox->isChecked() || !controls_.sender->takesTypedText())
         return;
     // A text that does not read in the field's mode sends nothing; the field says where.
     const std::optional<std::string> bytes = controls_.sender->bytesToSend();
@@ -42,6 +43,32 @@ void ClientPanel::keyPressed(char& key)
         return;
     controls_.sender->sent();
     controls_.socket->SendStr(*bytes);
+}
+
+void ClientPanel::closeOnceDelivered()
+{
+    sending::SendField& sender = *controls_.sender;
+    // Unticked again while the close waits: it is made now.
+    if (sender.holdingClose()) {
+        sender.closeNow();
+        return;
+    }
+    // The close resets the connection, throwing away what the peer has not acknowledged: it
+    // waits for that, with the box ticked meanwhile, so that unticking it again closes at once.
+    QCheckBox* box = controls_.connectBox;
+    TWSocket* socket = controls_.socket;
+    const auto close = [box, socket] {
+        if (box->isChecked())
+            box->setChecked(false);  // whose handler closes, as an untick does
+        else
+            socket->Close();
+    };
+    if (sender.holdClose(close, name_, "untick Connect again")) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(true);
+        return;
+    }
+    socket->Close();
 }
 
 void ClientPanel::sessionConnected(std::uint16_t error)

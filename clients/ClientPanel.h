@@ -40,6 +40,7 @@ public:
     void dataTaken();
 
 private:
+    void closeOnceDelivered();
     void log(std::string_view text);
 
     Controls controls_;

@@ -21,6 +21,8 @@ enum SocketErrorCode : int {
     kAlreadyInProgress = 10037,
     kNotSocket = 10038,
     kMessageTooLong = 10040,
+    kOperationNotSupported = 10045,
+    kAddressFamilyNotSupported = 10047,
     kAddressInUse = 10048,
     kAddressNotAvailable = 10049,
     kNetworkUnreachable = 10051,

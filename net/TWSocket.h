@@ -4,24 +4,30 @@
 // own operations go to OnError; what a handler lets escape a notification that came from the
 // event loop goes to the error box.
 #include "net/ClientEndpoint.h"
+#include "net/ConnectAttempt.h"
+#include "net/ConnectRace.h"
+#include "net/Delivery.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
 #include "net/SocketWatch.h"
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class TWSocket : public QObject, private net::SocketEvents {
+class TWSocket : public QObject, private net::SocketEvents, private net::ConnectAttempt::Owner {
 public:
     using TSessionConnected = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TDataAvailable = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TSessionClosed = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TNotifyEvent = std::function<void(TWSocket& sender)>;
+    using TAttemptDelay = std::function<void(std::chrono::milliseconds delay, std::function<void()> due)>;
 
     explicit TWSocket(QObject* parent = nullptr);
     ~TWSocket() override;
@@ -36,7 +42,9 @@ public:
     TSocketState State() const { return state_; }
 
     // Resolves Port then Addr (a host name blocks until the resolver answers) and starts a
-    // non-blocking connect; the outcome comes later through OnSessionConnected.
+    // non-blocking connect; the outcome comes later through OnSessionConnected. A name's addresses
+    // are raced (net/ConnectRace.h): the first connection wins, and only when every address has
+    // failed is that told, with the failure that came last, as a single address's would be.
     void Connect();
     // Ends the connection or the pending attempt at once; the peer sees a reset.
     void Close();
@@ -44,6 +52,11 @@ public:
     void SendStr(std::string_view data);
     // Bytes given to SendStr that the connection has not taken yet.
     std::size_t SendQueueBytes() const { return sendQueue_.size(); }
+    // How far the bytes given to SendStr on this connection have got; once it has ended, as far
+    // as they had got at its end.
+    net::Delivery Delivered() const;
+    // The system's socket while there is one (its options can be asked of the system).
+    net::SocketHandle Handle() const { return fd_; }
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.
@@ -53,19 +66,26 @@ public:
     TDataAvailable OnDataAvailable;
     TSessionClosed OnSessionClosed;
     TNotifyEvent OnError;
-    // The connection has taken every queued byte, after it had to wait for room.
+    // The connection has taken every queued byte, after it had to wait for room: from the event
+    // loop, also when a later SendStr was the one that found the room.
     TNotifyEvent OnDataSent;
 
     // The services database and resolver that Connect consults.
     net::NameLookups Lookups;
+    // Waits out the delay before a name's next address is tried, then calls due: a timer of this
+    // socket's. A test hands in its own, to move the time on by hand.
+    TAttemptDelay AttemptDelay;
 
 private:
     void changeSetting(std::string& setting, std::string_view value);
-    void openAndConnect(net::Ipv4Endpoint remote);
+    void tryNextAddress();
+    void waitForNextAttempt();
+    void attemptEnded(net::ConnectAttempt& attempt) override;
+    void attemptFailure(const Exception& e) noexcept override { onBackgroundFailure(e); }
     void onWritable() override;
     void onReadable() override;
     void onBackgroundFailure(const Exception& e) noexcept override;
-    void reportCompletion();
+    void reportCompletion(int code);
     void deliverArrivals();
     void peerClosed();
     // The closed notification of the peer's end, then the close of this side.
@@ -73,6 +93,10 @@ private:
     void notifyData();
     long long readableNow();
     void tryToSend();
+    void postDataSent();
+    net::Delivery deliveryNow() const;
+    // The connection has ended: how far its bytes got is kept as it stands now.
+    void markEnded();
     int releaseSocket();
     void closeWithoutNotification();
     void notifyClosed(int code);
@@ -83,9 +107,21 @@ private:
     std::string addr_;
     std::string port_;
     TSocketState state_ = wsClosed;
+    // The connection; while it is being made, the attempts at it.
     net::SocketHandle fd_ = net::kNoSocket;
     std::unique_ptr<net::SocketWatch> watch_;
+    std::vector<net::IpEndpoint> addresses_;
+    net::ConnectRace race_;
+    std::vector<std::unique_ptr<net::ConnectAttempt>> attempts_;
+    // Counts the delays begun, so that one overtaken by a later attempt or the race's end is over.
+    unsigned delays_ = 0;
     net::SendQueue sendQueue_;
+    bool waitingForRoom_ = false;
+    // Of this connection: bytes given to SendStr, bytes the system took, and how far they had
+    // got when it ended.
+    std::uint64_t handed_ = 0;
+    std::uint64_t written_ = 0;
+    net::Delivery atEnd_;
     std::string received_;
     // Counts connections, so that work begun for one connection stops once another has begun.
     unsigned connection_ = 0;

@@ -2,29 +2,43 @@
 
 #include "net/SocketError.h"
 #include "sending/SendReport.h"
+#include "text/FieldText.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sending {
 namespace {
 
 constexpr int kProgressMs = 1000;
+// The system tells nothing when the peer acknowledges bytes: how often it is asked meanwhile.
+constexpr int kDeliveryLookMs = 20;
 // A turn of the event loop sends datagrams for this long at most, so the window stays live.
 constexpr auto kTurn = std::chrono::milliseconds(8);
 
 }  // namespace
 
-FileSend::FileSend(const QString& path, Report report, Ended ended, QObject* parent)
-    : QObject(parent), path_(path), name_(QFileInfo(path).fileName().toStdString()), report_(std::move(report)),
-      ended_(std::move(ended)), file_(base::UserFile::openForReading(path))
+std::string shownPathOf(const QString& path)
+{
+    return text::bytesOfText(QDir::toNativeSeparators(path));
+}
+
+FileSend::FileSend(const QString& path, Report report, Ended ended, Clock clock, QObject* parent)
+    : QObject(parent), path_(path), name_(text::bytesOfText(QFileInfo(path).fileName())), shownPath_(shownPathOf(path)),
+      report_(std::move(report)), ended_(std::move(ended)), clock_(std::move(clock)),
+      file_(base::UserFile::openForReading(path))
 {
     progressTimer_.setInterval(kProgressMs);
     connect(&progressTimer_, &QTimer::timeout, this, [this] { progress(); });
     retryTimer_.setSingleShot(true);
     retryTimer_.setTimerType(Qt::PreciseTimer);
     connect(&retryTimer_, &QTimer::timeout, this, [this] { pumpDatagrams(); });
+    deliveryTimer_.setInterval(kDeliveryLookMs);
+    connect(&deliveryTimer_, &QTimer::timeout, this, [this] { checkDelivered(); });
 }
 
 bool FileSend::open()
@@ -34,7 +48,7 @@ bool FileSend::open()
         const std::string why = file_.status() == base::UserFile::Status::NotAFile
                                     ? "it is " + file_.problem() + ", not a regular file"
                                     : file_.problem();
-        finish(fileStoppedLine(name_, 0, why));
+        finish(fileStoppedLine(shownPath_, 0, why));
         return false;
     }
     size_ = file_.sizeAtOpen();
@@ -47,6 +61,7 @@ bool FileSend::open()
 void FileSend::startStream(SendChannel& channel)
 {
     channel_ = &channel;
+    handedBefore_ = channel.delivery().handed;
     if (open())
         pumpStream();
 }
@@ -58,20 +73,37 @@ void FileSend::startDatagrams(DatagramTarget& target, std::size_t size, unsigned
     buffer_.resize(size);
     if (!open())
         return;
-    if (const auto problem = target.aim()) {
-        finish(fileStoppedLine(name_, 0, *problem));
+    // A host name is looked up while the event loop runs, and the send may be canceled there and
+    // this object let go.
+    const QPointer<FileSend> self(this);
+    const auto problem = target.aim();
+    if (!self || !active_)
+        return;
+    if (problem) {
+        finish(fileStoppedLine(shownPath_, 0, *problem));
         return;
     }
     if (perSecond > 0)
-        pace_.emplace(std::chrono::nanoseconds(1'000'000'000 / perSecond), 0, std::chrono::steady_clock::now());
+        pace_.emplace(std::chrono::nanoseconds(1'000'000'000 / perSecond), 0, clock_());
     pumpDatagrams();
 }
 
 void FileSend::stop(const std::string& why)
 {
-    // Of what a connection was given, what it still held when last looked at has not gone.
+    // Nothing handed to the connection is taken back: all of it goes.
     if (active_)
-        finish(fileStoppedLine(name_, sent_ - std::min<std::uint64_t>(sent_, lastWaiting_), why));
+        stopAfter(sent_, why);
+}
+
+void FileSend::connectionEnded()
+{
+    if (!active_)
+        return;
+    // A close that waited for the peer to have the file may come before the look that finds it has.
+    if (awaitingPeer_ && reached() >= size_)
+        checkDelivered();
+    else
+        stopAfter(reached(), "the connection ended");
 }
 
 void FileSend::dataTaken()
@@ -80,15 +112,39 @@ void FileSend::dataTaken()
         pumpStream();
 }
 
+std::uint64_t FileSend::reached() const
+{
+    if (channel_ == nullptr)
+        return sent_;
+    // The connection delivers in order: what it had been given before the file reaches the peer first.
+    const std::uint64_t reachedAll = channel_->delivery().reached;
+    return std::min(sent_, reachedAll > handedBefore_ ? reachedAll - handedBefore_ : 0);
+}
+
+bool FileSend::fileStillThere()
+{
+    // Looked for once a piece: a file removed or renamed is no longer the one the user chose, and
+    // what it held must not go on.
+    if (sent_ < nextCheck_)
+        return true;
+    nextCheck_ = sent_ + kChunk;
+    if (QFileInfo::exists(path_))
+        return true;
+    stopAfter(sent_, "the file is no longer there");
+    return false;
+}
+
 std::optional<std::string_view> FileSend::readPiece(std::size_t most)
 {
+    if (!fileStillThere())
+        return std::nullopt;
     const long long got = file_.read(buffer_.data(), std::min(most, buffer_.size()));
     if (got < 0) {
-        finish(fileStoppedLine(name_, sent_, "the file cannot be read: " + file_.problem()));
+        stopAfter(sent_, "the file cannot be read: " + file_.problem());
         return std::nullopt;
     }
     if (got == 0 && sent_ < size_) {
-        finish(fileStoppedLine(name_, sent_, "the file shrank to " + sizeText(static_cast<std::uint64_t>(QFileInfo(path_).size()))));
+        stopAfter(sent_, "the file shrank to " + sizeText(static_cast<std::uint64_t>(QFileInfo(path_).size())));
         return std::nullopt;
     }
     return std::string_view(buffer_.data(), static_cast<std::size_t>(got));
@@ -97,14 +153,14 @@ std::optional<std::string_view> FileSend::readPiece(std::size_t most)
 void FileSend::pumpStream()
 {
     // A send may report the connection's end at once, which stops this send from inside.
-    if (pumping_)
+    if (pumping_ || awaitingPeer_)
         return;
     pumping_ = true;
-    while (active_ && (lastWaiting_ = channel_->waiting()) < kMostWaiting) {
+    nextCheck_ = sent_;
+    while (active_ && channel_->waiting() < kMostWaiting) {
         if (sent_ >= size_) {
             // What the file held when the send began is what goes.
-            if (channel_->waiting() == 0)
-                finish(fileDoneLine(name_, sent_, elapsed_.elapsed() / 1000.0));
+            awaitThePeer();
             break;
         }
         const auto piece = readPiece(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - sent_)));
@@ -112,7 +168,8 @@ void FileSend::pumpStream()
             break;
         std::string why;
         if (!channel_->send(*piece, why)) {
-            finish(fileStoppedLine(name_, sent_, why));
+            if (active_)
+                stopAfter(reached(), why);
             break;
         }
         sent_ += piece->size();
@@ -120,24 +177,49 @@ void FileSend::pumpStream()
     pumping_ = false;
 }
 
+void FileSend::awaitThePeer()
+{
+    awaitingPeer_ = true;
+    std::vector<char>().swap(buffer_);
+    if (reached() >= size_ && channel_->waiting() == 0) {
+        checkDelivered();
+        return;
+    }
+    if (channel_->delivery().acknowledged)
+        report_(fileHandedLine(name_, size_));
+    deliveryTimer_.start();
+}
+
+void FileSend::checkDelivered()
+{
+    if (!active_ || reached() < size_)
+        return;
+    const double seconds = static_cast<double>(elapsed_.elapsed()) / 1000.0;
+    finish(channel_->delivery().acknowledged ? fileDoneLine(name_, sent_, seconds)
+                                             : fileHandedOverLine(name_, sent_, seconds));
+}
+
 void FileSend::pumpDatagrams()
 {
     if (!active_ || pumping_)
         return;
     pumping_ = true;
+    nextCheck_ = sent_;
     const auto turnEnds = std::chrono::steady_clock::now() + kTurn;
     while (active_) {
         if (sent_ >= size_) {
-            finish(fileDoneLine(name_, sent_, elapsed_.elapsed() / 1000.0, datagrams_));
+            finish(fileDoneLine(name_, sent_, static_cast<double>(elapsed_.elapsed()) / 1000.0, datagrams_));
             break;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (pace_ && pace_->dueBy(now) <= datagrams_) {
-            const auto wait = pace_->dueAt(datagrams_) - now;
-            retryTimer_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
-            break;
+        if (pace_) {
+            const auto now = clock_();
+            if (pace_->dueBy(now) <= datagrams_) {
+                const auto wait = pace_->dueAt(datagrams_) - now;
+                retryTimer_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+                break;
+            }
         }
-        if (now >= turnEnds) {
+        if (std::chrono::steady_clock::now() >= turnEnds) {
             retryTimer_.start(0);
             break;
         }
@@ -154,7 +236,7 @@ void FileSend::pumpDatagrams()
             break;
         }
         if (error != 0) {
-            finish(fileStoppedLine(name_, sent_, net::socketErrorMessage(error, "SendTo")));
+            stopAfter(sent_, net::socketErrorMessage(error, "SendTo"));
             break;
         }
         sent_ += held_;
@@ -168,12 +250,17 @@ void FileSend::progress()
 {
     if (!active_)
         return;
-    // A file removed or renamed meanwhile is no longer the one the user chose.
-    if (!QFileInfo::exists(path_)) {
-        finish(fileStoppedLine(name_, sent_, "the file is no longer there"));
+    // Also while nothing is read: the file may go while the connection takes nothing.
+    if (!QFileInfo::exists(path_) && !awaitingPeer_) {
+        stopAfter(sent_, "the file is no longer there");
         return;
     }
-    report_(fileProgressLine(name_, sent_, size_));
+    report_(fileProgressLine(name_, reached(), size_));
+}
+
+void FileSend::stopAfter(std::uint64_t went, const std::string& why)
+{
+    finish(fileStoppedLine(shownPath_, went, why));
 }
 
 void FileSend::finish(const std::string& line)
@@ -181,6 +268,7 @@ void FileSend::finish(const std::string& line)
     active_ = false;
     progressTimer_.stop();
     retryTimer_.stop();
+    deliveryTimer_.stop();
     std::vector<char>().swap(buffer_);
     report_(line);
     if (ended_)

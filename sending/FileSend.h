@@ -2,8 +2,10 @@
 // A file sent whole, with progress in the pane about once a second and a last line when it ends:
 // over a connection as fast as it takes the bytes (the connection's room, never a timer), or as
 // datagrams of a chosen size at an optional rate. Only a bounded part of the file is ever in
-// memory. A file that cannot be read, vanishes or shrinks, or a connection that ends, stops the
-// send with a line that says how much went; the connection and the window go on.
+// memory. Over a connection it is sent once the peer has every byte, where the system tells
+// (until then the pane says the bytes were handed over and the send waits for the peer). A file
+// that cannot be read, vanishes or shrinks, or a connection that ends, stops the send with a
+// line that says exactly how much went; the connection and the window go on.
 #include "base/UserFile.h"
 #include "sending/RepeatSchedule.h"
 #include "sending/SendChannel.h"
@@ -21,21 +23,28 @@
 
 namespace sending {
 
+// A file's path as the pane's lines name it: with the system's separators.
+std::string shownPathOf(const QString& path);
+
 class FileSend : public QObject {
 public:
     // The pane's line, and that the send has ended (the object may then be deleted).
     using Report = std::function<void(const std::string& line)>;
     using Ended = std::function<void()>;
 
-    FileSend(const QString& path, Report report, Ended ended, QObject* parent = nullptr);
+    FileSend(const QString& path, Report report, Ended ended, Clock clock = steadyNow, QObject* parent = nullptr);
 
     // Over a connection: what is handed over waits in it until it takes it.
     void startStream(SendChannel& channel);
     // As datagrams of `size` bytes (the last one shorter), `perSecond` a second (0: as fast as they go).
     void startDatagrams(DatagramTarget& target, std::size_t size, unsigned perSecond);
-    // Ends the send, saying why.
+    // Ends the send, saying why. What the connection was given still goes, and is counted.
     void stop(const std::string& why);
+    // The connection ended: what had reached the peer is what went.
+    void connectionEnded();
     bool active() const { return active_; }
+    // The file's name, as the pane's lines call it.
+    const std::string& name() const { return name_; }
 
     // The connection took what it held.
     void dataTaken();
@@ -51,29 +60,40 @@ private:
     void pumpDatagrams();
     // The next piece of the file, up to `most` bytes; nothing when the send had to stop.
     std::optional<std::string_view> readPiece(std::size_t most);
+    bool fileStillThere();
+    // Of the file's bytes, how many the peer has (over a connection) or went (as datagrams).
+    std::uint64_t reached() const;
+    void awaitThePeer();
+    void checkDelivered();
     void progress();
+    void stopAfter(std::uint64_t went, const std::string& why);
     void finish(const std::string& line);
 
     QString path_;
     std::string name_;
+    std::string shownPath_;
     Report report_;
     Ended ended_;
+    Clock clock_;
     base::UserFile file_;
     std::uint64_t size_ = 0;
-    std::uint64_t sent_ = 0;
+    std::uint64_t sent_ = 0;         // handed to the connection, or sent as datagrams
+    std::uint64_t nextCheck_ = 0;    // where the file is next looked for at its place
+    std::uint64_t handedBefore_ = 0; // what the connection had been given before the file
     std::uint64_t datagrams_ = 0;
     std::vector<char> buffer_;
     SendChannel* channel_ = nullptr;
     DatagramTarget* target_ = nullptr;
     std::size_t datagramSize_ = 0;
     std::size_t held_ = 0;            // a datagram read but not yet taken by the system
-    std::uint64_t lastWaiting_ = 0;   // what the connection held when last asked
     std::optional<RepeatSchedule> pace_;
     QTimer progressTimer_;
     QTimer retryTimer_;
+    QTimer deliveryTimer_;
     QElapsedTimer elapsed_;
     bool active_ = false;
     bool pumping_ = false;
+    bool awaitingPeer_ = false;
 };
 
 }  // namespace sending

@@ -1,12 +1,20 @@
 #pragma once
 // What a send field sends through, as its owner provides it: a client's connection, or the UDP
 // endpoint.
+#include "net/Delivery.h"
+
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sending {
+
+// The clock that sends fall due by and waits are timed with; tests move it.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+inline std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
 
 class SendChannel {
 public:
@@ -16,6 +24,9 @@ public:
     virtual bool send(std::string_view bytes, std::string& why) = 0;
     // Bytes handed to send() that the connection has not taken yet (0 for datagrams).
     virtual std::size_t waiting() const = 0;
+    // How far the bytes handed to send() on this connection have got; after its end, as far as
+    // they had got then. Datagrams are gone once sent, so nothing is ever on its way.
+    virtual net::Delivery delivery() const { return {}; }
     // A line of the field's pane.
     virtual void report(const std::string& line) = 0;
 };

@@ -23,6 +23,7 @@ constexpr std::array<signed char, 128> kHexValues = [] {
 }();
 
 int hexValue(char16_t c) { return c < kHexValues.size() ? kHexValues[c] : -1; }
+int hexValue(char c) { return hexValue(static_cast<char16_t>(static_cast<unsigned char>(c))); }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -83,35 +84,51 @@ std::size_t columnOf(std::u16string_view text, std::size_t index)
     return column;
 }
 
-Encoded failure(std::u16string_view text, std::size_t index, std::string message)
+// Bytes already in the code page (a kept history text, read back) have a column each, and show as
+// themselves.
+std::string shown(std::string_view bytes, std::size_t index)
+{
+    return shown(text::charactersOf(bytes.substr(index, 1)), 0);
+}
+
+std::size_t columnOf(std::string_view, std::size_t index) { return index + 1; }
+
+// A piece of text that stands for itself, as its bytes.
+void appendLiteral(std::string& bytes, std::u16string_view piece) { bytes += text::bytesOf(piece); }
+void appendLiteral(std::string& bytes, std::string_view piece) { bytes += piece; }
+
+template <typename View>
+Encoded failure(View text, std::size_t index, std::string message)
 {
     return {{}, EncodeError{columnOf(text, index), index, std::move(message)}};
 }
 
-std::string at(std::u16string_view text, std::size_t index) { return " at column " + std::to_string(columnOf(text, index)); }
+template <typename View>
+std::string at(View text, std::size_t index) { return " at column " + std::to_string(columnOf(text, index)); }
 
-Encoded withEscapes(std::u16string_view text)
+template <typename View>
+Encoded withEscapes(View text)
 {
     std::string bytes;
     bytes.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         // The text up to the next backslash goes as it stands, in one piece.
-        const std::size_t slash = text.find(u'\\', i);
-        bytes += text::bytesOf(text.substr(i, slash == std::u16string_view::npos ? std::u16string_view::npos : slash - i));
-        if (slash == std::u16string_view::npos)
+        const std::size_t slash = text.find('\\', i);
+        appendLiteral(bytes, text.substr(i, slash == View::npos ? View::npos : slash - i));
+        if (slash == View::npos)
             break;
         i = slash;
         if (i + 1 == text.size())
             return failure(text, i, "Escape cut short" + at(text, i) + ": '\\'");
-        const char16_t e = text[++i];
+        const auto e = text[++i];
         switch (e) {
-        case u'r': bytes += '\r'; break;
-        case u'n': bytes += '\n'; break;
-        case u't': bytes += '\t'; break;
-        case u'0': bytes += '\0'; break;
-        case u'\\': bytes += '\\'; break;
-        case u'x': {
+        case 'r': bytes += '\r'; break;
+        case 'n': bytes += '\n'; break;
+        case 't': bytes += '\t'; break;
+        case '0': bytes += '\0'; break;
+        case '\\': bytes += '\\'; break;
+        case 'x': {
             int value = 0;
             for (int k = 1; k <= 2; ++k) {
                 if (i + k >= text.size()) {
@@ -138,9 +155,11 @@ Encoded withEscapes(std::u16string_view text)
     return {std::move(bytes), std::nullopt};
 }
 
-bool isSeparator(char16_t c) { return c == u' ' || c == u'\t' || c == u',' || c == u':'; }
+template <typename Char>
+bool isSeparator(Char c) { return c == ' ' || c == '\t' || c == ',' || c == ':'; }
 
-Encoded fromHex(std::u16string_view text)
+template <typename View>
+Encoded fromHex(View text)
 {
     std::string bytes;
     bytes.reserve(text.size() / 2);
@@ -151,7 +170,7 @@ Encoded fromHex(std::u16string_view text)
             continue;
         }
         // A group: an optional 0x, then hex digits in pairs, up to a separator or the end.
-        if (text[i] == u'0' && i + 2 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
+        if (text[i] == '0' && i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
             hexValue(text[i + 2]) >= 0)
             i += 2;
         const std::size_t start = i;
@@ -168,7 +187,24 @@ Encoded fromHex(std::u16string_view text)
     return {std::move(bytes), std::nullopt};
 }
 
+template <typename View>
+Encoded encode(View text, SendMode mode, LineEnd end)
+{
+    Encoded encoded;
+    switch (mode) {
+    case SendMode::Text: appendLiteral(encoded.bytes, text); break;
+    case SendMode::Escapes: encoded = withEscapes(text); break;
+    case SendMode::Hex: encoded = fromHex(text); break;
+    }
+    if (!encoded.error)
+        encoded.bytes += lineEndBytes(end);
+    return encoded;
+}
+
 }  // namespace
+
+Encoded encodeForSending(std::u16string_view text, SendMode mode, LineEnd end) { return encode(text, mode, end); }
+Encoded encodeForSending(std::string_view bytes, SendMode mode, LineEnd end) { return encode(bytes, mode, end); }
 
 std::string_view lineEndBytes(LineEnd end)
 {
@@ -181,17 +217,20 @@ std::string_view lineEndBytes(LineEnd end)
     return "";
 }
 
-Encoded encodeForSending(std::u16string_view text, SendMode mode, LineEnd end)
+std::string escapedText(std::string_view bytes)
 {
-    Encoded encoded;
-    switch (mode) {
-    case SendMode::Text: encoded.bytes = text::bytesOf(text); break;
-    case SendMode::Escapes: encoded = withEscapes(text); break;
-    case SendMode::Hex: encoded = fromHex(text); break;
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': text += "\\\\"; break;
+        case '\r': text += "\\r"; break;
+        case '\n': text += "\\n"; break;
+        case '\0': text += "\\0"; break;
+        default: text += c;
+        }
     }
-    if (!encoded.error)
-        encoded.bytes += lineEndBytes(end);
-    return encoded;
+    return text;
 }
 
 namespace {

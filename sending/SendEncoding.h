@@ -28,6 +28,12 @@ struct Encoded {
 };
 
 Encoded encodeForSending(std::u16string_view text, SendMode mode, LineEnd end);
+// The same for bytes already in the code page (a kept history text read back): a byte is a column.
+Encoded encodeForSending(std::string_view bytes, SendMode mode, LineEnd end);
+
+// The text that SendMode::Escapes reads as these bytes: a backslash, CR, LF and NUL written as
+// \\ \r \n \0, every other byte as it is.
+std::string escapedText(std::string_view bytes);
 
 std::string_view lineEndBytes(LineEnd end);
 

@@ -1,7 +1,11 @@
 #include "sending/SendField.h"
 
+#include "base/Guarded.h"
+#include "sending/DeliveryWait.h"
 #include "sending/FileSend.h"
+#include "sending/KeptHistoryText.h"
 #include "sending/Repeater.h"
+#include "sending/SendReport.h"
 #include "text/FieldText.h"
 
 #include <QActionGroup>
@@ -16,7 +20,6 @@ namespace sending {
 namespace {
 
 constexpr int kErrorShownMs = 5000;
-constexpr std::size_t kLongestKeptText = 2047;
 
 }  // namespace
 
@@ -30,6 +33,7 @@ SendField::SendField(QLineEdit* field, Kind kind, SendChannel& channel, QObject*
             showRepeatCount(0);
             report(line);
         });
+    deliveryWait_ = std::make_unique<DeliveryWait>(channel_, clock_);
     field_->installEventFilter(this);
     // Typing ends a walk through the history where it is.
     connect(field_, &QLineEdit::textEdited, this, [this] { history_.stopWalking(); });
@@ -48,11 +52,19 @@ std::optional<std::string> SendField::bytesToSend()
     return std::move(encoded.bytes);
 }
 
+bool SendField::takesTypedText()
+{
+    if (kind_ != Kind::Stream || !sendingFile())
+        return true;
+    report(notSentDuringFileLine(file_->name()));
+    return false;
+}
+
 void SendField::sent()
 {
-    // A settings value is read back to 2047 bytes: a longer text would come back cut.
+    // Only what comes back whole from the settings file: a text kept cut would send another.
     std::string text = text::fieldBytes(field_);
-    if (text.size() <= kLongestKeptText)
+    if (keptHistoryText(text))
         history_.record(text);
 }
 
@@ -84,6 +96,10 @@ void SendField::setBroadcast(bool on)
 
 void SendField::startRepeat(std::chrono::milliseconds interval, std::uint64_t count)
 {
+    if (kind_ == Kind::Stream && sendingFile()) {
+        report(repeatNotStartedDuringFileLine(file_->name()));
+        return;
+    }
     const std::optional<std::string> bytes = bytesToSend();
     if (!bytes)
         return;
@@ -124,6 +140,11 @@ void SendField::showRepeatCount(std::uint64_t sent)
 
 void SendField::sendFile(const QString& path, DatagramRequest datagrams)
 {
+    // The repeat's sends would land inside the file.
+    if (kind_ == Kind::Stream && repeating()) {
+        report(fileNotStartedDuringRepeatLine(shownPathOf(path)));
+        return;
+    }
     cancelFile();
     file_ = std::make_unique<FileSend>(
         path, [this](const std::string& line) { report(line); },
@@ -133,7 +154,8 @@ void SendField::sendFile(const QString& path, DatagramRequest datagrams)
                 if (file_ && !file_->active())
                     file_.reset();
             }, Qt::QueuedConnection);
-        });
+        },
+        clock_);
     if (kind_ == Kind::Stream)
         file_->startStream(channel_);
     else if (target_ != nullptr)
@@ -159,7 +181,24 @@ void SendField::connectionEnded()
 {
     repeater_->stop("the connection ended");
     if (file_)
-        file_->stop("the connection ended");
+        file_->connectionEnded();
+    deliveryWait_->connectionEnded();
+}
+
+bool SendField::holdClose(std::function<void()> close, std::string_view who, std::string_view again)
+{
+    return deliveryWait_->holdClose(std::move(close), who, again);
+}
+
+bool SendField::holdingClose() const { return deliveryWait_->holding(); }
+
+void SendField::closeNow() { deliveryWait_->closeNow(); }
+
+void SendField::setClock(Clock clock)
+{
+    clock_ = std::move(clock);
+    repeater_->setClock(clock_);
+    deliveryWait_->setClock(clock_);
 }
 
 bool SendField::eventFilter(QObject* watched, QEvent* event)
@@ -219,14 +258,18 @@ QMenu* SendField::createMenu(QWidget* parent)
         action->setChecked(lineEnd_ == end);
         endGroup->addAction(action);
     }
+    // Over a connection a repeat and a file do not go at once: the one would land inside the other.
+    const bool oneAtATime = kind_ == Kind::Stream;
     if (repeating())
         menu->addAction(tr("Stop rep&eating"), this, [this] { stopRepeat(); });
     else
-        menu->addAction(tr("Rep&eat..."), this, [this] { askAndRepeat(); });
+        menu->addAction(tr("Rep&eat..."), this, base::postedSlot(this, [this] { askAndRepeat(); }))
+            ->setEnabled(!(oneAtATime && sendingFile()));
     if (sendingFile())
         menu->addAction(tr("Cancel &file send"), this, [this] { cancelFile(); });
     else
-        menu->addAction(tr("Send &file..."), this, [this] { askAndSendFile(); });
+        menu->addAction(tr("Send &file..."), this, base::postedSlot(this, [this] { askAndSendFile(); }))
+            ->setEnabled(!(oneAtATime && repeating()));
     if (hasBroadcast()) {
         QAction* allow = menu->addAction(tr("Allow &broadcast"), this, [this](bool on) { setBroadcast(on); });
         allow->setCheckable(true);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,7 @@ class QMenu;
 
 namespace sending {
 
+class DeliveryWait;
 class FileSend;
 class Repeater;
 
@@ -37,6 +39,10 @@ public:
     // What the field's text stands for, with its line end; nothing when it does not read in its
     // mode, which is then shown at the field (the text kept, the caret at the first bad character).
     std::optional<std::string> bytesToSend();
+    // Whether the typed text may go now. A connection sends what it is asked whole and in the
+    // order asked, so while a file goes out on it the text would land inside the file: it is
+    // refused, with a line in the pane, and stays in the field.
+    bool takesTypedText();
     // The field's text went: the history takes it.
     void sent();
 
@@ -70,6 +76,15 @@ public:
     void dataTaken();
     void connectionEnded();
 
+    // Closing the connection (unticking, closing the window) while bytes sent from the field are
+    // still on their way: see DeliveryWait. False when the close may be made now.
+    bool holdClose(std::function<void()> close, std::string_view who, std::string_view again);
+    bool holdingClose() const;
+    void closeNow();
+
+    // The clock of repeats, paced datagram files and waits for the peer; tests move it.
+    void setClock(Clock clock);
+
     // The standard edit entries and the field's own.
     QMenu* createMenu(QWidget* parent);
 
@@ -89,8 +104,10 @@ private:
     SendMode mode_ = SendMode::Text;
     LineEnd lineEnd_;
     SendHistory history_;
+    Clock clock_ = steadyNow;
     std::unique_ptr<Repeater> repeater_;
     std::unique_ptr<FileSend> file_;
+    std::unique_ptr<DeliveryWait> deliveryWait_;
     QLabel* badge_ = nullptr;
     std::function<void(bool)> broadcastApply_;
     std::function<bool()> broadcastCurrent_;

@@ -28,9 +28,21 @@ std::string sizeText(std::uint64_t bytes)
     return oneDecimal(value) + " " + units[unit];
 }
 
+std::string exactSizeText(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return sizeText(bytes);
+    return sizeText(bytes) + " (" + std::to_string(bytes) + " bytes)";
+}
+
 std::string fileProgressLine(std::string_view name, std::uint64_t sent, std::uint64_t size)
 {
     return "Sending " + std::string(name) + ": " + sizeText(sent) + " of " + sizeText(size);
+}
+
+std::string fileHandedLine(std::string_view name, std::uint64_t size)
+{
+    return "Sending " + std::string(name) + ": " + sizeText(size) + " handed to the connection, waiting for the peer";
 }
 
 std::string fileDoneLine(std::string_view name, std::uint64_t sent, double seconds, std::uint64_t datagrams)
@@ -41,9 +53,15 @@ std::string fileDoneLine(std::string_view name, std::uint64_t sent, double secon
     return line + " in " + oneDecimal(seconds) + " s";
 }
 
-std::string fileStoppedLine(std::string_view name, std::uint64_t sent, std::string_view why)
+std::string fileHandedOverLine(std::string_view name, std::uint64_t sent, double seconds)
 {
-    return "Sending " + std::string(name) + " stopped after " + sizeText(sent) + ": " + std::string(why);
+    return "Sent " + std::string(name) + ": " + sizeText(sent) + " handed to the connection in " + oneDecimal(seconds) +
+           " s";
+}
+
+std::string fileStoppedLine(std::string_view path, std::uint64_t sent, std::string_view why)
+{
+    return "Sending " + std::string(path) + " stopped after " + exactSizeText(sent) + ": " + std::string(why);
 }
 
 std::string repeatDoneLine(std::uint64_t sent)
@@ -54,6 +72,33 @@ std::string repeatDoneLine(std::uint64_t sent)
 std::string repeatStoppedLine(std::uint64_t sent, std::string_view why)
 {
     return "Repeat stopped after " + std::to_string(sent) + " sent: " + std::string(why);
+}
+
+std::string notSentDuringFileLine(std::string_view name)
+{
+    return "Not sent: " + std::string(name) + " is still being sent";
+}
+
+std::string repeatNotStartedDuringFileLine(std::string_view name)
+{
+    return "Repeat not started: " + std::string(name) + " is still being sent";
+}
+
+std::string fileNotStartedDuringRepeatLine(std::string_view path)
+{
+    return "Sending " + std::string(path) + " not started: a repeat is running";
+}
+
+std::string closeWaitsLine(std::string_view who, std::uint64_t onTheirWay, int seconds, std::string_view again)
+{
+    return std::string(who) + " closes once the peer has the " + sizeText(onTheirWay) + " still on its way (at most " +
+           std::to_string(seconds) + " s; " + std::string(again) + " to close at once)";
+}
+
+std::string closedBeforeDeliveryLine(std::string_view who, std::string_view when, std::uint64_t left, bool acknowledged)
+{
+    return std::string(who) + " closed " + std::string(when) + " with " + exactSizeText(left) +
+           (acknowledged ? " the peer had not acknowledged" : " not yet sent");
 }
 
 }  // namespace sending

@@ -16,7 +16,12 @@ QString fieldText(const QLineEdit* field)
 
 std::string fieldBytes(const QLineEdit* field)
 {
-    return bytesOf(unitsOf(fieldText(field)));
+    return bytesOfText(fieldText(field));
+}
+
+std::string bytesOfText(const QString& text)
+{
+    return bytesOf(unitsOf(text));
 }
 
 void setFieldText(QLineEdit* field, const QString& text)

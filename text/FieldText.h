@@ -14,6 +14,8 @@ namespace text {
 
 QString fieldText(const QLineEdit* field);
 std::string fieldBytes(const QLineEdit* field);
+// Any text of the program's own (a file's path in a pane line) as those bytes.
+std::string bytesOfText(const QString& text);
 // As setText(), for the whole text.
 void setFieldText(QLineEdit* field, const QString& text);
 // The caret to a place in the whole text, in UTF-16 units.
