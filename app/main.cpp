@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DisplayScale.h"
 #include "app/SignalClose.h"
+#include "app/StartingConsole.h"
 #include "app/TcpSrvForm.h"
 #include "app/TerminationSignals.h"
 
@@ -23,6 +24,7 @@ QStringList argumentList(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    app::attachToStartingConsole();
     if (const auto status = app::answerBeforeTheDisplay(argumentList(argc, argv)))
         return *status;
     app::prepareDisplayScale();

@@ -25,4 +25,13 @@ QMetaObject::Connection guardedConnect(Sender* sender, Signal signal, const QObj
 // dropped if context is destroyed first.
 void post(QObject* context, std::function<void()> fn);
 
+// A slot that posts fn: what it does happens once the emitter's call has returned. A menu's
+// entry that opens a dialog takes one, because the dialog's event loop may delete the menu (on
+// Windows the native file dialog's does) while the menu is still in the call that triggered it.
+template <typename Fn>
+auto postedSlot(QObject* context, Fn fn)
+{
+    return [context, fn = std::move(fn)] { post(context, fn); };
+}
+
 }  // namespace base

@@ -1,8 +1,10 @@
 // The profile file parser and editor. Properties: a file read and written back reads the same;
 // a value written is read back exactly (up to a line break, which a line cannot hold), also after
-// the file is written out and read in again; writing one key leaves every other key as it was;
-// a value read back is never longer than the bound.
+// the file is written out and read in again; writing one key leaves every other key as it was,
+// and so does taking it out again; a value read back is never longer than the bound, and whole
+// exactly where readsBackWhole says; a send field's history text comes back byte for byte.
 #include "FuzzCheck.h"
+#include "sending/KeptHistoryText.h"
 #include "settings/IniDocument.h"
 #include "settings/IniInteger.h"
 
@@ -75,6 +77,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (sameAscii(probes[i].first, section) && sameAscii(probes[i].second, key))
             continue;
         FUZZ_CHECK(reread.value(probes[i].first, probes[i].second) == before[i]);
+    }
+    FUZZ_CHECK(settings::readsBackWhole(value) == (settings::clipReadValue(expected) == value));
+
+    // Taken out again, the key is gone, in the document and in the file written from it, and
+    // every other key is as it was.
+    settings::IniDocument removed = edited;
+    removed.removeKey(section, key);
+    const auto rereadRemoved = settings::IniDocument::parse(removed.serialize());
+    FUZZ_CHECK(!removed.value(section, key) && !rereadRemoved.value(section, key));
+    for (const auto& [s, k] : probes)
+        if (!(sameAscii(s, section) && sameAscii(k, key)))
+            FUZZ_CHECK(rereadRemoved.value(s, k) == reread.value(s, k));
+
+    // A text a send field's history keeps comes back from any file byte for byte.
+    if (const auto kept = sending::keptHistoryText(value)) {
+        const std::string historyKey = kept->escaped ? "txtSend1.1" + std::string(sending::kEscapedKeySuffix) : "txtSend1.1";
+        settings::IniDocument history = doc;
+        history.setValue("history", historyKey, kept->value);
+        const auto back = settings::IniDocument::parse(history.serialize()).value("history", historyKey);
+        FUZZ_CHECK(back && sending::historyTextOf({settings::clipReadValue(*back), kept->escaped}) == value);
     }
 
     const std::string clipped = settings::clipReadValue(value);

@@ -1,5 +1,6 @@
 #include "net/ClientEndpoint.h"
 
+#include "net/InetAddrText.h"
 #include "net/PortText.h"
 
 #include <algorithm>
@@ -39,33 +40,38 @@ std::optional<std::uint16_t> resolvePort(std::string_view text, const NameLookup
     return found.port;
 }
 
-std::optional<std::uint32_t> resolveHost(std::string_view text, const NameLookups& lookups)
+// An IPv4 address in four decimal parts, or an IPv6 one (in brackets too, with a zone by number),
+// is the address itself; any other text is looked up, the brackets around an IPv6 address with a
+// zone by name taken off, as the resolver reads it without them.
+std::vector<IpAddress> resolveHost(std::string_view text, const NameLookups& lookups)
 {
     if (text.empty() || text.size() > kMaxHostText)
-        return std::nullopt;
-    if (auto address = parseDottedQuad(text))
-        return address;
-    const HostLookup found = lookups.hostIpv4(std::string(text));
+        return {};
+    if (const auto address = parseDottedQuad(text))
+        return {IpAddress::ipv4(*address)};
+    if (const auto address = parseIpv6(text))
+        return {*address};
+    HostLookup found = lookups.host(std::string(withoutBrackets(text)));
     if (found.error != 0)
-        return std::nullopt;
-    return found.address;
+        return {};
+    return std::move(found.addresses);
 }
 
 }  // namespace
 
-std::optional<Ipv4Endpoint> resolveClientEndpoint(std::string_view port, std::string_view addr,
-                                                  const NameLookups& lookups)
+std::vector<IpEndpoint> resolveClientEndpoints(std::string_view port, std::string_view addr,
+                                               const NameLookups& lookups)
 {
     // Both checked for presence before either is resolved, port first.
     if (port.empty() || addr.empty())
-        return std::nullopt;
+        return {};
     const std::optional<std::uint16_t> portNumber = resolvePort(port, lookups);
     if (!portNumber)
-        return std::nullopt;
-    const std::optional<std::uint32_t> address = resolveHost(addr, lookups);
-    if (!address)
-        return std::nullopt;
-    return Ipv4Endpoint{*address, *portNumber};
+        return {};
+    std::vector<IpEndpoint> endpoints;
+    for (const IpAddress& address : resolveHost(addr, lookups))
+        endpoints.push_back({address, *portNumber});
+    return endpoints;
 }
 
 }  // namespace net

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace net {
 
-// The endpoint for trimmed port and address texts, or nothing when either is missing or cannot
+// The endpoints to try for trimmed port and address texts, in order: one for an address, each
+// address of a name in the order the resolver gave; none when either text is missing or cannot
 // be resolved. The port is settled first, so a port that fails spares the host lookup.
-std::optional<Ipv4Endpoint> resolveClientEndpoint(std::string_view port, std::string_view addr,
-                                                  const NameLookups& lookups);
+std::vector<IpEndpoint> resolveClientEndpoints(std::string_view port, std::string_view addr,
+                                               const NameLookups& lookups);
 
 }  // namespace net

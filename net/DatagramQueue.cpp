@@ -4,13 +4,12 @@
 
 namespace net {
 
-void DatagramQueue::Batch::add(std::string_view payload, std::uint32_t address, std::uint16_t port)
+void DatagramQueue::Batch::add(std::string_view payload, const IpEndpoint& from)
 {
     Entry e;
     e.offset = static_cast<std::uint32_t>(bytes.size());
     e.size = static_cast<std::uint32_t>(payload.size());
-    e.address = address;
-    e.port = port;
+    e.from = from;
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     entries.push_back(e);
 }
@@ -61,7 +60,7 @@ bool DatagramQueue::push(Batch&& batch)
         }
         kept.addDropped(unreported_);
         unreported_ = 0;
-        kept.add(batch.payload(e), e.address, e.port);
+        kept.add(batch.payload(e), e.from);
     }
     if (kept.entries.empty())
         return wasEmpty && unreported_ > 0;  // a loss is reported even if nothing follows it

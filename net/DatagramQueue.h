@@ -2,6 +2,8 @@
 // Datagrams taken off a socket by a reader thread and handed to the event loop's thread, in
 // arrival order, within a bound of memory. What does not fit is not queued but counted, and the
 // count takes its place in the order as a marker, so that a loss is reported where it happened.
+#include "net/Endpoint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -16,15 +18,14 @@ public:
     struct Entry {
         std::uint32_t offset = 0;   // into the batch's bytes
         std::uint32_t size = 0;
-        std::uint32_t address = 0;  // the sender, host byte order
-        std::uint16_t port = 0;
+        IpEndpoint from;            // the sender
         std::uint64_t dropped = 0;  // not 0: no datagram, but this many lost before the next one
     };
     // Datagrams read together, their bytes one after another.
     struct Batch {
         std::vector<char> bytes;
         std::vector<Entry> entries;
-        void add(std::string_view payload, std::uint32_t address, std::uint16_t port);
+        void add(std::string_view payload, const IpEndpoint& from);
         void addDropped(std::uint64_t count);
         std::string_view payload(const Entry& e) const { return {bytes.data() + e.offset, e.size}; }
         std::size_t cost() const;

@@ -16,8 +16,8 @@ constexpr std::size_t kSlotBytes = 65536;
 constexpr std::chrono::microseconds kWakeInterval{1000};
 }  // namespace
 
-DatagramReader::DatagramReader(SocketHandle fd, DatagramQueue& queue, SocketHandle wakeupSignal)
-    : fd_(fd), queue_(queue), wakeup_(wakeupSignal)
+DatagramReader::DatagramReader(std::vector<SocketHandle> sockets, DatagramQueue& queue, SocketHandle wakeupSignal)
+    : sockets_(std::move(sockets)), queue_(queue), wakeup_(wakeupSignal)
 {
     int error = 0;
     stop_ = openWakeup(error);
@@ -51,7 +51,8 @@ void DatagramReader::run()
         slots[i].buffer = buffers.get() + static_cast<std::size_t>(i) * kSlotBytes;
         slots[i].capacity = kSlotBytes;
     }
-    std::uint32_t systemDrops = 0;
+    // The system counts what it dropped for each socket apart.
+    std::vector<std::uint32_t> systemDrops(sockets_.size(), 0);
     // The event loop is woken at most once a millisecond: each wake-up costs its thread more
     // than a thousand datagrams do, and this thread needs the processor when datagrams pour in.
     using Clock = std::chrono::steady_clock;
@@ -65,27 +66,17 @@ void DatagramReader::run()
                             ? 0
                             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         }
-        const WaitOutcome outcome = timeoutMs == 0 ? WaitOutcome::TimedOut : waitReadableUnlessStopped(fd_, stop_, timeoutMs);
+        const WaitOutcome outcome =
+            timeoutMs == 0 ? WaitOutcome::TimedOut : waitReadableUnlessStopped(sockets_, stop_, timeoutMs);
         if (outcome == WaitOutcome::Stopped)
             return;
         if (outcome == WaitOutcome::Readable) {
-            for (;;) {
-                int error = 0;
-                const int n = receiveDatagrams(fd_, slots, kPerRead, error);
-                // A failed read (an earlier send the far end refused, for one) carries no datagram.
-                if (n <= 0)
-                    break;
-                DatagramQueue::Batch batch;
-                for (int i = 0; i < n; ++i) {
-                    if (slots[i].systemDropsKnown && slots[i].systemDrops != systemDrops) {
-                        batch.addDropped(static_cast<std::uint32_t>(slots[i].systemDrops - systemDrops));
-                        systemDrops = slots[i].systemDrops;
-                    }
-                    batch.add({slots[i].buffer, slots[i].size}, slots[i].from.address, slots[i].from.port);
-                }
-                wakeOwed = queue_.push(std::move(batch)) || wakeOwed;
-                if (n < kPerRead)
-                    break;
+            // A full read from each socket in turn, until none gave a full one: a flood on one
+            // family does not keep the other's datagrams waiting.
+            for (bool more = true; more;) {
+                more = false;
+                for (std::size_t s = 0; s < sockets_.size(); ++s)
+                    more = readInto(sockets_[s], slots, systemDrops[s], wakeOwed) == kPerRead || more;
             }
         }
         if (wakeOwed && Clock::now() - lastWake >= kWakeInterval) {
@@ -94,6 +85,25 @@ void DatagramReader::run()
             wakeOwed = false;
         }
     }
+}
+
+int DatagramReader::readInto(SocketHandle fd, DatagramSlot* slots, std::uint32_t& systemDrops, bool& wakeOwed)
+{
+    int error = 0;
+    const int n = receiveDatagrams(fd, slots, kPerRead, error);
+    // A failed read (an earlier send the far end refused, for one) carries no datagram.
+    if (n <= 0)
+        return 0;
+    DatagramQueue::Batch batch;
+    for (int i = 0; i < n; ++i) {
+        if (slots[i].systemDropsKnown && slots[i].systemDrops != systemDrops) {
+            batch.addDropped(static_cast<std::uint32_t>(slots[i].systemDrops - systemDrops));
+            systemDrops = slots[i].systemDrops;
+        }
+        batch.add({slots[i].buffer, slots[i].size}, slots[i].from);
+    }
+    wakeOwed = queue_.push(std::move(batch)) || wakeOwed;
+    return n;
 }
 
 }  // namespace net

@@ -43,8 +43,8 @@ bool HostLookupWait::start(const std::string& name)
             std::lock_guard lock(shared->mutex);
             if (HostLookupWait* waiter = shared->waiter) {
                 QMetaObject::invokeMethod(&waiter->loop_, [waiter, found] {
-                    waiter->result_.address = found.address;
-                    waiter->finish(found.error == 0 ? Outcome::Found : Outcome::NotFound);
+                    waiter->result_.addresses = found.addresses;
+                    waiter->finish(found.error == 0 && !found.addresses.empty() ? Outcome::Found : Outcome::NotFound);
                 }, Qt::QueuedConnection);
             }
         }).detach();
@@ -59,7 +59,7 @@ bool HostLookupWait::start(const std::string& name)
 HostLookupWait::Result HostLookupWait::wait(const std::string& name)
 {
     if (!start(name))
-        return {Outcome::NotFound, 0};
+        return {Outcome::NotFound, {}};
     timer_.start(timeLimit_);
     loop_.exec();
     timer_.stop();

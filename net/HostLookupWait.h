@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -29,7 +30,7 @@ public:
     };
     struct Result {
         Outcome outcome = Outcome::NotFound;
-        std::uint32_t address = 0;  // host byte order, for Found
+        std::vector<IpAddress> addresses;  // for Found: every one, in the resolver's order
     };
 
     HostLookupWait(Resolver resolver, std::chrono::milliseconds timeLimit);

@@ -1,6 +1,7 @@
 #pragma once
-// Name lookups that the TCP components make: services database and host names.
+// Name lookups that the sockets make: services database, host names and interface names.
 #include "net/Endpoint.h"
+#include "net/InetAddrText.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,19 @@ namespace net {
 // The TCP port of a service name ("http" -> 80) from the system's services database.
 PortLookup lookupTcpService(const std::string& name);
 
-// The first IPv4 address of a host name, from the system's resolver. Blocks until it answers.
-HostLookup lookupHostIpv4(const std::string& name);
+// Every address of a host name, both families, in the order of the system's address selection,
+// from the system's resolver; also an IPv6 address with its zone by interface name
+// ("fe80::1%eth0") where the system reads those. Blocks until the resolver answers.
+HostLookup lookupHost(const std::string& name);
+
+// The name of the interface a zone stands for ("eth0"), where the system names zones so
+// (Windows writes them as numbers: nothing); nothing for an interface that is gone.
+std::string interfaceName(std::uint32_t zone);
+
+// The address as the program shows it: a zone by its interface's name where the system has one.
+inline AddressText shownAddress(const IpAddress& address)
+{
+    return address.zone() == 0 ? formatAddress(address) : formatAddress(address, interfaceName(address.zone()));
+}
 
 }  // namespace net

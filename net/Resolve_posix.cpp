@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 
@@ -21,18 +22,26 @@ PortLookup lookupTcpService(const std::string& name)
     return {ntohs(static_cast<std::uint16_t>(found->s_port)), 0};
 }
 
-HostLookup lookupHostIpv4(const std::string& name)
+HostLookup lookupHost(const std::string& name)
 {
+    // Both families, and no AI_ADDRCONFIG: it would drop ::1 from "localhost" on a machine whose
+    // only IPv6 address is the loopback one; an address that cannot be reached fails its attempt.
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &list);
     if (rc != 0)
-        return {0, socketErrorFromLookup(rc, errno)};
-    const HostLookup result = firstIpv4(list);
+        return {{}, socketErrorFromLookup(rc, errno)};
+    HostLookup result = addressesOf(list);
     ::freeaddrinfo(list);
     return result;
+}
+
+std::string interfaceName(std::uint32_t zone)
+{
+    char name[IF_NAMESIZE];
+    return ::if_indextoname(zone, name) != nullptr ? std::string(name) : std::string();
 }
 
 }  // namespace net

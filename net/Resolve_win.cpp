@@ -20,20 +20,23 @@ PortLookup lookupTcpService(const std::string& name)
     return {ntohs(static_cast<std::uint16_t>(found->s_port)), 0};
 }
 
-HostLookup lookupHostIpv4(const std::string& name)
+HostLookup lookupHost(const std::string& name)
 {
     if (const int error = startWinsock())
-        return {0, error};
+        return {{}, error};
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     // Winsock's lookup answers in the socket error codes themselves (11001 for no such host).
     if (const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &list); rc != 0)
-        return {0, rc};
-    const HostLookup result = firstIpv4(list);
+        return {{}, rc};
+    HostLookup result = addressesOf(list);
     ::freeaddrinfo(list);
     return result;
 }
+
+// Windows names zones by their number alone.
+std::string interfaceName(std::uint32_t) { return {}; }
 
 }  // namespace net

@@ -1,5 +1,6 @@
 #include "net/ServerEndpoint.h"
 
+#include "net/InetAddrText.h"
 #include "net/PortText.h"
 #include "net/SocketError.h"
 
@@ -55,12 +56,14 @@ ServerEndpoint resolveServerEndpoint(std::string_view port, std::string_view add
     if (addr.empty())
         return failure(socketErrorMessage(kInvalidArgument, "listen: address not assigned"));
     if (auto address = parseDottedQuad(addr))
-        return {Ipv4Endpoint{*address, portNumber}, {}};
-    const HostLookup found = lookups.hostIpv4(std::string(addr));
-    if (found.error != 0)
+        return {IpEndpoint{IpAddress::ipv4(*address), portNumber}, {}};
+    if (auto address = parseIpv6(addr))
+        return {IpEndpoint{*address, portNumber}, {}};
+    const HostLookup found = lookups.host(std::string(withoutBrackets(addr)));
+    if (found.error != 0 || found.addresses.empty())
         return failure("listen: " + formatMessage("WSocketResolveHost: Cannot convert host address '%s', Error #%d",
-                                                  addr, found.error));
-    return {Ipv4Endpoint{found.address, portNumber}, {}};
+                                                  addr, found.error != 0 ? found.error : kHostNotFound));
+    return {IpEndpoint{found.addresses.front(), portNumber}, {}};
 }
 
 }  // namespace net

@@ -10,7 +10,7 @@
 namespace net {
 
 struct ServerEndpoint {
-    std::optional<Ipv4Endpoint> endpoint;
+    std::optional<IpEndpoint> endpoint;
     std::string failure;  // the exception's message when there is no endpoint
 };
 

@@ -22,6 +22,7 @@ enum SocketErrorCode : int {
     kNotSocket = 10038,
     kMessageTooLong = 10040,
     kOperationNotSupported = 10045,
+    kAddressFamilyNotSupported = 10047,
     kAddressInUse = 10048,
     kAddressNotAvailable = 10049,
     kNetworkUnreachable = 10051,

@@ -8,7 +8,7 @@
 
 namespace net {
 
-SocketWatch::SocketWatch(SocketHandle fd, SocketEvents& owner) : fd_(fd), owner_(owner)
+SocketWatch::SocketWatch(SocketHandle fd, SocketEvents& owner) : fd_(fd), owner_(&owner)
 {
     id_ = EventHub::add(*this);
 }
@@ -45,12 +45,12 @@ void EventHub::deliver(SocketWatch* (*find)(std::uint64_t id), std::uint64_t id,
     // each call, and a watch that went is passed over.
     SocketWatch* watch = find(id);
     if (watch != nullptr && watch->read_ && readable) {
-        SocketEvents& owner = watch->owner_;
+        SocketEvents& owner = *watch->owner_;
         runAsEvent(owner, [&owner] { owner.onReadable(); });
     }
     watch = find(id);
     if (watch != nullptr && watch->write_ && writable) {
-        SocketEvents& owner = watch->owner_;
+        SocketEvents& owner = *watch->owner_;
         runAsEvent(owner, [&owner] { owner.onWritable(); });
     }
 }

@@ -38,13 +38,15 @@ public:
     void setWriteEnabled(bool on);
     bool readEnabled() const { return read_; }
     bool writeEnabled() const { return write_; }
+    // Whoever takes the socket over hears of it from now on (a connection race's winner).
+    void setOwner(SocketEvents& owner) { owner_ = &owner; }
 
 private:
     friend class EventHub;
     void update();
 
     SocketHandle fd_;
-    SocketEvents& owner_;
+    SocketEvents* owner_;
     std::uint64_t id_;
     bool read_ = true;
     bool write_ = false;

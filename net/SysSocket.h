@@ -21,13 +21,13 @@ struct SysResult {
 struct AcceptResult {
     SocketHandle fd = kNoSocket;
     int error = 0;
-    Ipv4Endpoint peer;
+    IpEndpoint peer;  // an IPv4 peer of an IPv6 socket as the IPv4 address it is
 };
 
 enum class SocketKind { Stream, Datagram };
 
-// A non-blocking, close-on-exec IPv4 socket.
-SysResult openSocket(SocketKind kind);
+// A non-blocking, close-on-exec socket of that family; 10047 where the system has none of it.
+SysResult openSocket(SocketKind kind, AddressFamily family);
 int closeSocket(SocketHandle fd);
 int shutdownSending(SocketHandle fd);
 
@@ -37,12 +37,14 @@ int setLinger(SocketHandle fd, bool on, int seconds);
 int setReceiveBuffer(SocketHandle fd, int bytes);
 // Datagrams to a broadcast address allowed (they are refused with 10013 otherwise).
 int setBroadcast(SocketHandle fd, bool on);
+// An IPv6 socket for IPv6 alone (on), or for IPv4 peers too, as IPv4-mapped addresses (off).
+int setIpv6Only(SocketHandle fd, bool on);
 
-int bindTo(SocketHandle fd, Ipv4Endpoint local);
+int bindTo(SocketHandle fd, const IpEndpoint& local);
 int listenOn(SocketHandle fd, int backlog);
 AcceptResult acceptOne(SocketHandle listeningFd);
 // 0 when connected at once, kInProgress while the attempt goes on, or the failure.
-int startConnect(SocketHandle fd, Ipv4Endpoint remote);
+int startConnect(SocketHandle fd, const IpEndpoint& remote);
 // The outcome of a finished non-blocking connect (SO_ERROR), 0 for success.
 int pendingError(SocketHandle fd);
 
@@ -66,7 +68,7 @@ struct DatagramSlot {
     char* buffer = nullptr;
     std::size_t capacity = 0;
     std::size_t size = 0;
-    Ipv4Endpoint from;
+    IpEndpoint from;
     // How many datagrams the system had dropped for want of room in the socket's queue, when
     // this one was queued; set when drop counting is on.
     std::uint32_t systemDrops = 0;
@@ -77,7 +79,7 @@ struct DatagramSlot {
 int receiveDatagrams(SocketHandle fd, DatagramSlot* slots, int count, int& error);
 // Each received datagram then carries the count of datagrams the system dropped.
 int setDropCounting(SocketHandle fd, bool on);
-SysResult sendDatagram(SocketHandle fd, const void* data, std::size_t size, Ipv4Endpoint to);
+SysResult sendDatagram(SocketHandle fd, const void* data, std::size_t size, const IpEndpoint& to);
 
 SysResult localPort(SocketHandle fd);
 

@@ -38,10 +38,10 @@ SysResult countOrError(ssize_t n)
 
 }  // namespace
 
-SysResult openSocket(SocketKind kind)
+SysResult openSocket(SocketKind kind, AddressFamily family)
 {
     const int type = (kind == SocketKind::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC;
-    const int fd = ::socket(AF_INET, type, 0);
+    const int fd = ::socket(systemFamily(family), type, 0);
     if (fd < 0)
         return {-1, lastError()};
     return {fd, 0};
@@ -64,6 +64,7 @@ int setReuseAddress(SocketHandle socket, bool on) { return setIntOption(socket, 
 int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
 int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
 int setBroadcast(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
+int setIpv6Only(SocketHandle socket, bool on) { return setIntOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, on ? 1 : 0); }
 
 int setLinger(SocketHandle socket, bool on, int seconds)
 {
@@ -74,11 +75,11 @@ int setLinger(SocketHandle socket, bool on, int seconds)
     return ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0 ? 0 : lastError();
 }
 
-int bindTo(SocketHandle socket, Ipv4Endpoint local)
+int bindTo(SocketHandle socket, const IpEndpoint& local)
 {
     const int fd = static_cast<int>(socket);
-    const sockaddr_in sa = toSockaddr(local);
-    return ::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : lastError();
+    const SystemAddress sa = toSockaddr(local);
+    return ::bind(fd, sa.get(), sa.length) == 0 ? 0 : lastError();
 }
 
 int listenOn(SocketHandle socket, int backlog)
@@ -90,19 +91,18 @@ int listenOn(SocketHandle socket, int backlog)
 AcceptResult acceptOne(SocketHandle listening)
 {
     const int listeningFd = static_cast<int>(listening);
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    const int fd = ::accept4(listeningFd, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    SystemAddress sa;
+    const int fd = ::accept4(listeningFd, sa.get(), &sa.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return {-1, lastError(), {}};
-    return {fd, 0, fromSockaddr(sa)};
+    return {fd, 0, fromSockaddr(sa.get())};
 }
 
-int startConnect(SocketHandle socket, Ipv4Endpoint remote)
+int startConnect(SocketHandle socket, const IpEndpoint& remote)
 {
     const int fd = static_cast<int>(socket);
-    const sockaddr_in sa = toSockaddr(remote);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+    const SystemAddress sa = toSockaddr(remote);
+    if (::connect(fd, sa.get(), sa.length) == 0)
         return 0;
     return lastError();
 }
@@ -183,7 +183,7 @@ int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& e
     count = count > kMost ? kMost : count;
     mmsghdr messages[kMost];
     iovec vectors[kMost];
-    sockaddr_in senders[kMost];
+    sockaddr_storage senders[kMost];
     alignas(cmsghdr) char controls[kMost][CMSG_SPACE(sizeof(std::uint32_t))];
     for (int i = 0; i < count; ++i) {
         vectors[i] = {slots[i].buffer, slots[i].capacity};
@@ -207,7 +207,7 @@ int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& e
     for (int i = 0; i < n; ++i) {
         DatagramSlot& slot = slots[i];
         slot.size = messages[i].msg_len;
-        slot.from = fromSockaddr(senders[i]);
+        slot.from = fromSockaddr(reinterpret_cast<const sockaddr*>(&senders[i]));
         slot.systemDropsKnown = false;
         for (cmsghdr* c = CMSG_FIRSTHDR(&messages[i].msg_hdr); c != nullptr; c = CMSG_NXTHDR(&messages[i].msg_hdr, c)) {
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL) {
@@ -221,13 +221,13 @@ int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& e
 
 int setDropCounting(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_RXQ_OVFL, on ? 1 : 0); }
 
-SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, Ipv4Endpoint to)
+SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, const IpEndpoint& to)
 {
     const int fd = static_cast<int>(socket);
-    const sockaddr_in sa = toSockaddr(to);
+    const SystemAddress sa = toSockaddr(to);
     ssize_t n;
     do {
-        n = ::sendto(fd, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+        n = ::sendto(fd, data, size, MSG_NOSIGNAL, sa.get(), sa.length);
     } while (n < 0 && errno == EINTR);
     return countOrError(n);
 }
@@ -235,11 +235,10 @@ SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, 
 SysResult localPort(SocketHandle socket)
 {
     const int fd = static_cast<int>(socket);
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    SystemAddress sa;
+    if (::getsockname(fd, sa.get(), &sa.length) != 0)
         return {-1, lastError()};
-    return {ntohs(sa.sin_port), 0};
+    return {fromSockaddr(sa.get()).port, 0};
 }
 
 void raiseOpenFileLimit()

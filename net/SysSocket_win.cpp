@@ -53,12 +53,12 @@ SysResult countOrError(int n)
 
 }  // namespace
 
-SysResult openSocket(SocketKind kind)
+SysResult openSocket(SocketKind kind, AddressFamily family)
 {
     if (const int error = startWinsock())
         return {-1, error};
     const bool stream = kind == SocketKind::Stream;
-    const SOCKET s = ::WSASocketW(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, stream ? IPPROTO_TCP : IPPROTO_UDP,
+    const SOCKET s = ::WSASocketW(systemFamily(family), stream ? SOCK_STREAM : SOCK_DGRAM, stream ? IPPROTO_TCP : IPPROTO_UDP,
                                   nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET)
         return {-1, lastError()};
@@ -93,6 +93,8 @@ int setReuseAddress(SocketHandle, bool) { return 0; }
 int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
 int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
 int setBroadcast(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
+// Windows makes IPv6 sockets for IPv6 alone unless told otherwise, so it is always said.
+int setIpv6Only(SocketHandle socket, bool on) { return setIntOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, on ? 1 : 0); }
 
 int setLinger(SocketHandle socket, bool on, int seconds)
 {
@@ -104,10 +106,10 @@ int setLinger(SocketHandle socket, bool on, int seconds)
                : lastError();
 }
 
-int bindTo(SocketHandle socket, Ipv4Endpoint local)
+int bindTo(SocketHandle socket, const IpEndpoint& local)
 {
-    const sockaddr_in sa = toSockaddr(local);
-    return ::bind(native(socket), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : lastError();
+    const SystemAddress sa = toSockaddr(local);
+    return ::bind(native(socket), sa.get(), sa.length) == 0 ? 0 : lastError();
 }
 
 int listenOn(SocketHandle socket, int backlog)
@@ -117,9 +119,8 @@ int listenOn(SocketHandle socket, int backlog)
 
 AcceptResult acceptOne(SocketHandle listening)
 {
-    sockaddr_in sa{};
-    int len = sizeof sa;
-    const SOCKET s = ::accept(native(listening), reinterpret_cast<sockaddr*>(&sa), &len);
+    SystemAddress sa;
+    const SOCKET s = ::accept(native(listening), sa.get(), &sa.length);
     if (s == INVALID_SOCKET)
         return {kNoSocket, lastError(), {}};
     // An accepted socket takes over the listening one's settings, non-blocking among them; said
@@ -128,13 +129,13 @@ AcceptResult acceptOne(SocketHandle listening)
         ::closesocket(s);
         return {kNoSocket, error, {}};
     }
-    return {static_cast<SocketHandle>(s), 0, fromSockaddr(sa)};
+    return {static_cast<SocketHandle>(s), 0, fromSockaddr(sa.get())};
 }
 
-int startConnect(SocketHandle socket, Ipv4Endpoint remote)
+int startConnect(SocketHandle socket, const IpEndpoint& remote)
 {
-    const sockaddr_in sa = toSockaddr(remote);
-    if (::connect(native(socket), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+    const SystemAddress sa = toSockaddr(remote);
+    if (::connect(native(socket), sa.get(), sa.length) == 0)
         return 0;
     const int error = lastError();
     // A non-blocking connect under way reads "would block" on Windows, "in progress" elsewhere.
@@ -214,10 +215,8 @@ int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& e
     error = 0;
     for (; n < count; ++n) {
         DatagramSlot& slot = slots[n];
-        sockaddr_in sa{};
-        int len = sizeof sa;
-        const int got = ::recvfrom(native(socket), slot.buffer, clampedLength(slot.capacity), 0,
-                                   reinterpret_cast<sockaddr*>(&sa), &len);
+        SystemAddress sa;
+        const int got = ::recvfrom(native(socket), slot.buffer, clampedLength(slot.capacity), 0, sa.get(), &sa.length);
         if (got == SOCKET_ERROR) {
             const int e = lastError();
             // A datagram larger than the slot is cut to it; it still counts as one.
@@ -231,7 +230,7 @@ int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& e
         } else {
             slot.size = static_cast<std::size_t>(got);
         }
-        slot.from = fromSockaddr(sa);
+        slot.from = fromSockaddr(sa.get());
         slot.systemDropsKnown = false;
     }
     return n == 0 && error != 0 ? -1 : n;
@@ -240,20 +239,19 @@ int receiveDatagrams(SocketHandle socket, DatagramSlot* slots, int count, int& e
 // Winsock does not count the datagrams it drops; only the program's own queue does then.
 int setDropCounting(SocketHandle, bool) { return 0; }
 
-SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, Ipv4Endpoint to)
+SysResult sendDatagram(SocketHandle socket, const void* data, std::size_t size, const IpEndpoint& to)
 {
-    const sockaddr_in sa = toSockaddr(to);
-    return countOrError(::sendto(native(socket), static_cast<const char*>(data), clampedLength(size), 0,
-                                 reinterpret_cast<const sockaddr*>(&sa), sizeof sa));
+    const SystemAddress sa = toSockaddr(to);
+    return countOrError(
+        ::sendto(native(socket), static_cast<const char*>(data), clampedLength(size), 0, sa.get(), sa.length));
 }
 
 SysResult localPort(SocketHandle socket)
 {
-    sockaddr_in sa{};
-    int len = sizeof sa;
-    if (::getsockname(native(socket), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    SystemAddress sa;
+    if (::getsockname(native(socket), sa.get(), &sa.length) != 0)
         return {-1, lastError()};
-    return {ntohs(sa.sin_port), 0};
+    return {fromSockaddr(sa.get()).port, 0};
 }
 
 // Windows sets no limit on sockets short of memory.

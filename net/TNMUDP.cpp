@@ -4,6 +4,7 @@
 #include "base/ErrorSink.h"
 #include "net/DatagramReader.h"
 #include "net/InetAddrText.h"
+#include "net/Resolve.h"
 #include "net/SocketError.h"
 #include "net/Wakeup.h"
 #include "net/SysSocket.h"
@@ -24,9 +25,13 @@ constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;
 constexpr auto kTimePerTurn = std::chrono::milliseconds(8);
 constexpr std::size_t kDatagramsPerClockCheck = 64;
 
+// A port the system chose for IPv4 that another program holds for IPv6 is given up, and both
+// sockets are set up anew, up to this many times.
+constexpr int kPortChoices = 16;
+
 }  // namespace
 
-TNMUDP::TNMUDP(QObject* parent) : QObject(parent), resolver_(net::lookupHostIpv4) {}
+TNMUDP::TNMUDP(QObject* parent) : QObject(parent), resolver_(net::lookupHost) {}
 
 TNMUDP::~TNMUDP()
 {
@@ -60,18 +65,58 @@ void TNMUDP::reopen(int port)
             throw UDPSockError("Unknown Error No. " + std::to_string(error));
         wakeupWatch_ = std::make_unique<net::SocketWatch>(wakeup_, static_cast<net::SocketEvents&>(*this));
     }
-    const net::SysResult opened = net::openSocket(net::SocketKind::Datagram);
-    if (!opened.ok())
-        throw UDPSockError("Unknown Error No. " + std::to_string(opened.error));
-    fd_ = static_cast<net::SocketHandle>(opened.value);
-    net::setReceiveBuffer(fd_, kReceiveQueueBytes);
-    net::setDropCounting(fd_, true);
-    if (broadcast_)
-        net::setBroadcast(fd_, true);
-    // Without address reuse: a port another program holds must stay refused.
-    bindError_ = net::bindTo(fd_, {0, static_cast<std::uint16_t>(port & 0xFFFF)});
+    const auto asked = static_cast<std::uint16_t>(port & 0xFFFF);
+    for (int choice = 1;; ++choice) {
+        const net::SysResult opened = net::openSocket(net::SocketKind::Datagram, net::AddressFamily::Ipv4);
+        if (!opened.ok())
+            throw UDPSockError("Unknown Error No. " + std::to_string(opened.error));
+        fd_ = static_cast<net::SocketHandle>(opened.value);
+        net::setReceiveBuffer(fd_, kReceiveQueueBytes);
+        net::setDropCounting(fd_, true);
+        if (broadcast_)
+            net::setBroadcast(fd_, true);
+        // Without address reuse: a port another program holds must stay refused.
+        bindError_ = net::bindTo(fd_, {net::IpAddress{}, asked});
+        openIpv6(asked);
+        if (asked != 0 || bindError_ != net::kAddressInUse || choice == kPortChoices)
+            break;
+        closeSocket();
+    }
     localPort_ = port;
-    reader_ = std::make_unique<net::DatagramReader>(fd_, queue_, wakeup_);
+    std::vector<net::SocketHandle> sockets{fd_};
+    if (fd6_ != net::kNoSocket)
+        sockets.push_back(fd6_);
+    reader_ = std::make_unique<net::DatagramReader>(std::move(sockets), queue_, wakeup_);
+}
+
+void TNMUDP::openIpv6(std::uint16_t asked)
+{
+    // Where the system has no IPv6 (10047), the page works as it did; a send to an IPv6 address
+    // is then refused with the reason.
+    auto without = [this](int reason) {
+        if (fd6_ != net::kNoSocket)
+            net::closeSocket(fd6_);
+        fd6_ = net::kNoSocket;
+        ipv6Failure_ = reason;
+    };
+    const net::SysResult opened = net::openSocket(net::SocketKind::Datagram, net::AddressFamily::Ipv6);
+    if (!opened.ok())
+        return without(opened.error);
+    fd6_ = static_cast<net::SocketHandle>(opened.value);
+    // For IPv6 alone, so that it can share the port with the IPv4 socket.
+    if (const int error = net::setIpv6Only(fd6_, true))
+        return without(error);
+    net::setReceiveBuffer(fd6_, kReceiveQueueBytes);
+    net::setDropCounting(fd6_, true);
+    // A port the IPv4 socket could not have stays unbound for IPv6 too, as the page tells.
+    if (bindError_ != 0)
+        return;
+    const net::SysResult bound = net::localPort(fd_);
+    const auto port = bound.ok() ? static_cast<std::uint16_t>(bound.value) : asked;
+    const int error = net::bindTo(fd6_, {net::IpAddress::ipv6({}), port});
+    if (error == net::kAddressFamilyNotSupported || error == net::kAddressNotAvailable)
+        return without(error);
+    bindError_ = error;
 }
 
 void TNMUDP::closeSocket()
@@ -82,9 +127,11 @@ void TNMUDP::closeSocket()
     delivering_ = {};
     nextEntry_ = 0;
     ++socketGeneration_;
-    if (fd_ >= 0) {
-        net::closeSocket(fd_);
-        fd_ = net::kNoSocket;
+    for (net::SocketHandle* fd : {&fd_, &fd6_}) {
+        if (*fd >= 0) {
+            net::closeSocket(*fd);
+            *fd = net::kNoSocket;
+        }
     }
     bindError_ = 0;
 }
@@ -144,11 +191,9 @@ void TNMUDP::deliverQueued()
         } else {
             // Kept apart from the batch, so that it stays readable after the notification too.
             current_.assign(delivering_.payload(e));
-            char address[16];
-            net::formatIpv4(e.address, address);
-            fromIp_.assign(address);
+            fromIp_.assign(net::shownAddress(e.from.address).view());
             if (OnDataReceived)
-                OnDataReceived(*this, static_cast<int>(current_.size()), fromIp_, e.port);
+                OnDataReceived(*this, static_cast<int>(current_.size()), fromIp_, e.from.port);
         }
         // A handler may have set the port up anew: what was queued went with the old socket.
         if (destroying_ || generation != socketGeneration_)
@@ -173,22 +218,28 @@ void TNMUDP::SetBroadcast(bool on)
         net::setBroadcast(fd_, on);
 }
 
-std::optional<std::pair<std::uint32_t, std::uint16_t>> TNMUDP::RemoteEndpoint()
+std::optional<net::IpEndpoint> TNMUDP::RemoteEndpoint()
 {
     const auto port = static_cast<std::uint16_t>(RemotePort & 0xFFFF);
-    const std::optional<std::uint32_t> address = remoteAddress(RemoteHost);
+    const std::optional<net::IpAddress> address = remoteAddress(RemoteHost);
     if (!address)
         return std::nullopt;
-    if (*address == 0)
+    if (address->isUnspecified())
         throw UDPSockError("Null Remote Address");
-    return std::pair{*address, port};
+    return net::IpEndpoint{*address, port};
 }
 
-int TNMUDP::SendTo(std::pair<std::uint32_t, std::uint16_t> to, std::string_view bytes)
+net::SocketHandle TNMUDP::socketFor(const net::IpAddress& to) const
 {
-    if (fd_ == net::kNoSocket)
-        return net::kNotSocket;
-    return net::sendDatagram(fd_, bytes.data(), bytes.size(), {to.first, to.second}).error;
+    return to.isIpv4() ? fd_ : fd6_;
+}
+
+int TNMUDP::SendTo(const net::IpEndpoint& to, std::string_view bytes)
+{
+    const net::SocketHandle fd = socketFor(to.address);
+    if (fd == net::kNoSocket)
+        return fd_ == net::kNoSocket ? net::kNotSocket : ipv6Failure_;
+    return net::sendDatagram(fd, bytes.data(), bytes.size(), to).error;
 }
 
 void TNMUDP::SendBuffer(const char* buffer, int length)
@@ -206,21 +257,24 @@ void TNMUDP::SendBuffer(const char* buffer, int length)
     const std::string host = RemoteHost;
     const auto port = static_cast<std::uint16_t>(RemotePort & 0xFFFF);
 
-    const std::optional<std::uint32_t> address = remoteAddress(host);
+    const std::optional<net::IpAddress> address = remoteAddress(host);
     if (!address)
         return;
-    if (*address == 0)
+    if (address->isUnspecified())
         throw UDPSockError("Null Remote Address");
-    const int error = fd_ < 0 ? net::kNotSocket : net::sendDatagram(fd_, payload.data(), payload.size(), {*address, port}).error;
+    const int error = SendTo({*address, port}, payload);
     if (error != 0)
         throw UDPSockError(net::socketErrorMessage(error, "SendTo"));
 }
 
-std::optional<std::uint32_t> TNMUDP::remoteAddress(const std::string& host)
+std::optional<net::IpAddress> TNMUDP::remoteAddress(const std::string& host)
 {
     if (host.empty())
-        return 0u;
+        return net::IpAddress{};
     if (const auto address = net::parseInetAddr(host))
+        return net::IpAddress::ipv4(*address);
+    // An IPv6 address, like an IPv4 one, ends at the first white space.
+    if (const auto address = net::parseIpv6(std::string_view(host).substr(0, host.find_first_of(" \t\n\v\f\r"))))
         return *address;
     // A name with a zero byte in it would be looked up cut short: no such host.
     if (host.find('\0') != std::string::npos)
@@ -229,7 +283,7 @@ std::optional<std::uint32_t> TNMUDP::remoteAddress(const std::string& host)
     const std::shared_ptr<bool> alive = alive_;
     net::HostLookupWait lookup(resolver_, lookupTimeLimit_);
     pendingLookup_ = &lookup;
-    const net::HostLookupWait::Result result = lookup.wait(host);
+    const net::HostLookupWait::Result result = lookup.wait(std::string(net::withoutBrackets(host)));
     // The window may have gone while the loop ran; then nobody is left to tell.
     if (!*alive)
         return std::nullopt;
@@ -238,5 +292,11 @@ std::optional<std::uint32_t> TNMUDP::remoteAddress(const std::string& host)
         return std::nullopt;
     if (result.outcome != net::HostLookupWait::Outcome::Found)
         throw UDPSockError("Host Lookup Canceled");
-    return result.address;
+    // The first address of a family there is a socket for; with none, the first, whose send then
+    // tells why it cannot go.
+    for (const net::IpAddress& address : result.addresses) {
+        if (socketFor(address) != net::kNoSocket)
+            return address;
+    }
+    return result.addresses.front();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The UDP component of the "UDP" page: one IPv4 datagram socket bound on all local addresses,
-// that sends texts to a remote host and reports each datagram that arrives, on the event loop's
-// thread. A reader thread of its own takes datagrams off the socket as they come, so none is lost
-// while the window is busy.
+// The UDP component of the "UDP" page: a datagram socket for each family, bound on all local
+// addresses at the same port, that sends texts to a remote host and reports each datagram that
+// arrives, on the event loop's thread. A reader thread of its own takes datagrams off the sockets
+// as they come, so none is lost while the window is busy.
 #include "net/DatagramQueue.h"
 #include "net/HostLookupWait.h"
 #include "net/SocketWatch.h"
@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,9 +70,9 @@ public:
     bool Broadcast() const { return broadcast_; }
     // Where RemoteHost and RemotePort point now, worked out as a send does (a name is looked up
     // while the event loop runs); raises as SendBuffer does. Nothing when the lookup was given up.
-    std::optional<std::pair<std::uint32_t, std::uint16_t>> RemoteEndpoint();
+    std::optional<net::IpEndpoint> RemoteEndpoint();
     // One datagram of those bytes to that endpoint: 0, or the socket error code; raises nothing.
-    int SendTo(std::pair<std::uint32_t, std::uint16_t> to, std::string_view bytes);
+    int SendTo(const net::IpEndpoint& to, std::string_view bytes);
 
     TOnReceive OnDataReceived;
     // Datagrams were lost, that many since the last report, before the next one reported.
@@ -85,17 +84,26 @@ public:
 
 private:
     void reopen(int port);
+    // The IPv6 socket beside the IPv4 one, at the port that one has (asked: what the page asked).
+    void openIpv6(std::uint16_t asked);
     void closeSocket();
+    // The socket that sends to that address's family, or none.
+    net::SocketHandle socketFor(const net::IpAddress& to) const;
     void onReadable() override;
     void onWritable() override {}
     void onBackgroundFailure(const Exception& e) noexcept override;
     void deliverQueued();
     bool deliveryPending() const;
     // The address to send to; nothing when the send is to be dropped without a report.
-    std::optional<std::uint32_t> remoteAddress(const std::string& host);
+    std::optional<net::IpAddress> remoteAddress(const std::string& host);
 
     int localPort_ = 0;
+    // IPv4 on a socket of its own, as it always was, broadcast included; IPv6 on one beside it
+    // for IPv6 alone, where the system has IPv6.
     net::SocketHandle fd_ = net::kNoSocket;
+    net::SocketHandle fd6_ = net::kNoSocket;
+    // Why there is no IPv6 socket beside an IPv4 one.
+    int ipv6Failure_ = 0;
     int bindError_ = 0;
     net::DatagramQueue queue_{kQueueBytes};
     std::unique_ptr<net::DatagramReader> reader_;

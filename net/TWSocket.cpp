@@ -7,6 +7,8 @@
 #include "net/SocketError.h"
 #include "net/SysSocket.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 
@@ -17,12 +19,7 @@ namespace {
 // loop, and the socket, still readable, brings them back on its next turn.
 constexpr std::chrono::milliseconds kLongestTurn{8};
 
-// A receive buffer of its own size rather than the system's growing one, so that what one data
-// notification takes (one pane entry) stays bounded however fast the peer sends. 256 KiB (the
-// system doubles it) is large enough that a fast stream is read in few notifications and small
-// enough that a read is still in the processor's cache when the pane takes it: with 1 MiB or
-// more a loopback stream was read at half the speed.
-constexpr int kReceiveBuffer = 256 * 1024;
+// The read buffer is not kept from read to read beyond this (see ReceiveView).
 constexpr std::size_t kKeptReceiveBuffer = std::size_t{1} << 20;
 
 bool closesTheConnection(int code)
@@ -32,7 +29,14 @@ bool closesTheConnection(int code)
 
 }  // namespace
 
-TWSocket::TWSocket(QObject* parent) : QObject(parent), Lookups{net::lookupTcpService, net::lookupHostIpv4} {}
+TWSocket::TWSocket(QObject* parent)
+    : QObject(parent),
+      Lookups{net::lookupTcpService, net::lookupHost},
+      AttemptDelay([this](std::chrono::milliseconds delay, std::function<void()> due) {
+          QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(due));
+      })
+{
+}
 
 TWSocket::~TWSocket()
 {
@@ -56,53 +60,74 @@ void TWSocket::Connect()
         reportError();
         return;
     }
-    const std::optional<net::Ipv4Endpoint> remote = net::resolveClientEndpoint(port_, addr_, Lookups);
-    if (!remote) {
+    std::vector<net::IpEndpoint> remote = net::resolveClientEndpoints(port_, addr_, Lookups);
+    if (remote.empty()) {
         reportError();
         return;
     }
-    openAndConnect(*remote);
-}
-
-void TWSocket::openAndConnect(net::Ipv4Endpoint remote)
-{
     // Bytes queued for an earlier connection never go out on this one.
     sendQueue_.clear();
     waitingForRoom_ = false;
     handed_ = written_ = 0;
     atEnd_ = {};
-    const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
-    if (!opened.ok()) {
-        reportError();
-        return;
-    }
-    fd_ = static_cast<net::SocketHandle>(opened.value);
     ++connection_;
     closedNotified_ = false;
-    state_ = wsOpened;
-    // Linger on with 0 s: a close resets the connection and drops what is not yet transmitted.
-    if (net::setLinger(fd_, true, 0) != 0 || net::setKeepAlive(fd_, true) != 0 ||
-        net::setReuseAddress(fd_, true) != 0 || net::setReceiveBuffer(fd_, kReceiveBuffer) != 0) {
-        reportError();
+    addresses_ = std::move(remote);
+    race_ = net::ConnectRace(addresses_.size());
+    tryNextAddress();
+}
+
+void TWSocket::tryNextAddress()
+{
+    while (const std::optional<std::size_t> index = race_.next()) {
+        auto attempt = std::make_unique<net::ConnectAttempt>(static_cast<net::ConnectAttempt::Owner&>(*this));
+        if (attempt->begin(addresses_[*index])) {
+            attempts_.push_back(std::move(attempt));
+            state_ = wsConnecting;
+            if (race_.begun())
+                waitForNextAttempt();
+            return;
+        }
+        if (race_.failedToBegin()) {
+            // The last address could not even be tried: told as a start that failed always was,
+            // the socket, where one was made, left open in wsOpened until the next close.
+            std::unique_ptr<net::SocketWatch> unwatched;
+            fd_ = attempt->takeSocket(unwatched, *this);
+            state_ = fd_ == net::kNoSocket ? wsClosed : wsOpened;
+            reportError();
+            return;
+        }
+    }
+}
+
+void TWSocket::waitForNextAttempt()
+{
+    const unsigned delay = ++delays_;
+    AttemptDelay(net::ConnectRace::kAttemptDelay, [this, delay] {
+        if (delay == delays_ && !destroying_)
+            net::runAsEvent(*this, [this] { tryNextAddress(); });
+    });
+}
+
+void TWSocket::attemptEnded(net::ConnectAttempt& ended)
+{
+    const int code = ended.outcome();
+    const auto it = std::find_if(attempts_.begin(), attempts_.end(), [&](const auto& a) { return a.get() == &ended; });
+    if (it == attempts_.end())
+        return;
+    std::unique_ptr<net::ConnectAttempt> attempt = std::move(*it);
+    attempts_.erase(it);
+    if (code != 0 && !race_.failed()) {
+        // Others are pending or left: this one goes, and the next address is tried at once.
+        tryNextAddress();
         return;
     }
-    // Watched for writing only until the attempt completes: a refused attempt also reads as
-    // readable. A report of a connection that has since been closed never comes: its watch is gone.
-    try {
-        watch_ = std::make_unique<net::SocketWatch>(fd_, static_cast<net::SocketEvents&>(*this));
-        watch_->setReadEnabled(false);
-    } catch (const Exception&) {
-        reportError();  // this component reports its own failures and raises nothing
-        return;
-    }
-    const int started = net::startConnect(fd_, remote);
-    if (started != 0 && started != net::kInProgress && started != net::kWouldBlock) {
-        reportError();
-        return;
-    }
-    // Also a connect that completed at once is reported from the event loop, like any other.
-    state_ = wsConnecting;
-    watch_->setWriteEnabled(true);
+    // The first to connect wins and the others go; or every address has failed, this one last,
+    // which is told as a failed connect always was.
+    attempts_.clear();
+    ++delays_;
+    fd_ = attempt->takeSocket(watch_, *this);
+    reportCompletion(code);
 }
 
 void TWSocket::onBackgroundFailure(const Exception& e) noexcept
@@ -115,18 +140,15 @@ void TWSocket::onWritable()
 {
     if (destroying_)
         return;
-    if (state_ == wsConnecting) {
-        reportCompletion();
-    } else if (state_ == wsConnected) {
+    if (state_ == wsConnected) {
         tryToSend();
         if (state_ == wsConnected && sendQueue_.empty() && OnDataSent)
             OnDataSent(*this);
     }
 }
 
-void TWSocket::reportCompletion()
+void TWSocket::reportCompletion(int code)
 {
-    const int code = net::pendingError(fd_);
     // Connected also when the attempt failed: the handler learns the outcome from the code.
     state_ = wsConnected;
     watch_->setWriteEnabled(false);
@@ -345,7 +367,7 @@ void TWSocket::tryToSend()
 
 void TWSocket::Close()
 {
-    if (fd_ < 0) {
+    if (fd_ < 0 && attempts_.empty()) {
         state_ = wsClosed;
         return;
     }
@@ -358,6 +380,8 @@ void TWSocket::Close()
 
 int TWSocket::releaseSocket()
 {
+    attempts_.clear();
+    ++delays_;
     watch_.reset();
     markEnded();
     sendQueue_.clear();

@@ -4,6 +4,8 @@
 // own operations go to OnError; what a handler lets escape a notification that came from the
 // event loop goes to the error box.
 #include "net/ClientEndpoint.h"
+#include "net/ConnectAttempt.h"
+#include "net/ConnectRace.h"
 #include "net/Delivery.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
@@ -11,18 +13,21 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class TWSocket : public QObject, private net::SocketEvents {
+class TWSocket : public QObject, private net::SocketEvents, private net::ConnectAttempt::Owner {
 public:
     using TSessionConnected = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TDataAvailable = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TSessionClosed = std::function<void(TWSocket& sender, std::uint16_t error)>;
     using TNotifyEvent = std::function<void(TWSocket& sender)>;
+    using TAttemptDelay = std::function<void(std::chrono::milliseconds delay, std::function<void()> due)>;
 
     explicit TWSocket(QObject* parent = nullptr);
     ~TWSocket() override;
@@ -37,7 +42,9 @@ public:
     TSocketState State() const { return state_; }
 
     // Resolves Port then Addr (a host name blocks until the resolver answers) and starts a
-    // non-blocking connect; the outcome comes later through OnSessionConnected.
+    // non-blocking connect; the outcome comes later through OnSessionConnected. A name's addresses
+    // are raced (net/ConnectRace.h): the first connection wins, and only when every address has
+    // failed is that told, with the failure that came last, as a single address's would be.
     void Connect();
     // Ends the connection or the pending attempt at once; the peer sees a reset.
     void Close();
@@ -48,6 +55,8 @@ public:
     // How far the bytes given to SendStr on this connection have got; once it has ended, as far
     // as they had got at its end.
     net::Delivery Delivered() const;
+    // The system's socket while there is one (its options can be asked of the system).
+    net::SocketHandle Handle() const { return fd_; }
     // Everything readable at this moment, taken in one read.
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.
@@ -69,14 +78,20 @@ public:
 
     // The services database and resolver that Connect consults.
     net::NameLookups Lookups;
+    // Waits out the delay before a name's next address is tried, then calls due: a timer of this
+    // socket's. A test hands in its own, to move the time on by hand.
+    TAttemptDelay AttemptDelay;
 
 private:
     void changeSetting(std::string& setting, std::string_view value);
-    void openAndConnect(net::Ipv4Endpoint remote);
+    void tryNextAddress();
+    void waitForNextAttempt();
+    void attemptEnded(net::ConnectAttempt& attempt) override;
+    void attemptFailure(const Exception& e) noexcept override { onBackgroundFailure(e); }
     void onWritable() override;
     void onReadable() override;
     void onBackgroundFailure(const Exception& e) noexcept override;
-    void reportCompletion();
+    void reportCompletion(int code);
     void deliverArrivals();
     void peerClosed();
     // The closed notification of the peer's end, then the close of this side.
@@ -98,8 +113,14 @@ private:
     std::string addr_;
     std::string port_;
     TSocketState state_ = wsClosed;
+    // The connection; while it is being made, the attempts at it.
     net::SocketHandle fd_ = net::kNoSocket;
     std::unique_ptr<net::SocketWatch> watch_;
+    std::vector<net::IpEndpoint> addresses_;
+    net::ConnectRace race_;
+    std::vector<std::unique_ptr<net::ConnectAttempt>> attempts_;
+    // Counts the delays begun, so that one overtaken by a later attempt or the race's end is over.
+    unsigned delays_ = 0;
     net::SendQueue sendQueue_;
     bool waitingForRoom_ = false;
     // Of this connection: bytes given to SendStr, bytes the system took, and how far they had

@@ -1,7 +1,7 @@
 #include "net/TWSocketClient.h"
 
 #include "base/CatchFailures.h"
-#include "net/InetAddrText.h"
+#include "net/Resolve.h"
 #include "net/LineRoom.h"
 #include "net/SocketError.h"
 #include "net/WriteBatch.h"
@@ -40,7 +40,7 @@ TWSocketClient::~TWSocketClient()
     }
 }
 
-void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing)
+void TWSocketClient::Accept(net::SocketHandle fd, const net::IpEndpoint& peer, ClosingEvent onClosing)
 {
     onClosing_ = std::move(onClosing);
     fd_ = fd;
@@ -52,9 +52,7 @@ void TWSocketClient::Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, Closin
 
 std::string TWSocketClient::PeerAddr() const
 {
-    char text[16];
-    net::formatIpv4(peer_.address, text);
-    return text;
+    return net::shownAddress(peer_.address).str();
 }
 
 std::string TWSocketClient::PeerPort() const

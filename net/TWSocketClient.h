@@ -29,7 +29,9 @@ public:
     TWSocketClient& operator=(const TWSocketClient&) = delete;
 
     TSocketState State() const { return state_; }
-    // Written out when asked: a session keeps only the address and port, not their texts.
+    // Written out when asked: a session keeps only the address and port, not their texts. An
+    // IPv4 peer as "127.0.0.1" (also one that came to an IPv6 socket), an IPv6 one as "::1" or
+    // "fe80::1%eth0"; where a port follows, net::addressWithPort() puts the brackets.
     std::string PeerAddr() const;
     std::string PeerPort() const;
 
@@ -58,7 +60,9 @@ public:
 
     // Takes an accepted connection: linger on with 0 s, watched from now on. onClosing is told,
     // once, that the session has closed, however it closed.
-    void Accept(net::SocketHandle fd, net::Ipv4Endpoint peer, ClosingEvent onClosing);
+    void Accept(net::SocketHandle fd, const net::IpEndpoint& peer, ClosingEvent onClosing);
+    // The system's socket while there is one (its options can be asked of the system).
+    net::SocketHandle Handle() const { return fd_; }
 
 private:
     void onReadable() override;
@@ -84,7 +88,7 @@ private:
     ClosingEvent onClosing_;
     net::SocketHandle fd_ = net::kNoSocket;
     TSocketState state_ = wsClosed;
-    net::Ipv4Endpoint peer_;
+    net::IpEndpoint peer_;
     std::unique_ptr<net::SocketWatch> watch_;
     // Only while bytes wait to be made lines: thousands of idle sessions hold none.
     std::unique_ptr<net::LineFramer> framer_;

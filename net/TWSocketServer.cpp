@@ -44,25 +44,17 @@ void TWSocketServer::Listen()
     if (proto_ != "tcp")
         throw ESocketException("listen: unsupported protocol '" + proto_ + "'");
     const net::ServerEndpoint local =
-        net::resolveServerEndpoint(port_, addr_, net::NameLookups{net::lookupTcpService, net::lookupHostIpv4});
+        net::resolveServerEndpoint(port_, addr_, net::NameLookups{net::lookupTcpService, net::lookupHost});
     if (!local.endpoint)
         throw ESocketException(local.failure);
 
-    const net::SysResult opened = net::openSocket(net::SocketKind::Stream);
-    if (!opened.ok())
-        throw ESocketException(net::socketErrorMessage(opened.error, "socket"));
-    const auto fd = static_cast<net::SocketHandle>(opened.value);
-    // Without address reuse, a port we stopped listening on stays taken for a minute; another
-    // listener on the port is still refused.
-    net::setReuseAddress(fd, true);
-    auto fail = [fd](int code, const char* operation) {
-        net::closeSocket(fd);
-        throw ESocketException(net::socketErrorMessage(code, operation));
-    };
-    if (int e = net::bindTo(fd, *local.endpoint))
-        fail(e, "Bind");
-    if (int e = net::listenOn(fd, kListenQueue))
-        fail(e, "Listen");
+    // Any local address takes both families on one socket where the system has IPv6, and IPv4
+    // alone, as before, where it has none.
+    net::SocketHandle fd = net::kNoSocket;
+    if (local.endpoint->address == net::IpAddress{})
+        fd = listenOnBothFamilies(local.endpoint->port);
+    if (fd == net::kNoSocket)
+        fd = listenOn(*local.endpoint);
 
     fd_ = fd;
     const net::SysResult bound = net::localPort(fd_);
@@ -71,6 +63,55 @@ void TWSocketServer::Listen()
     state_ = wsListening;
     acceptFailing_ = false;
     acceptFailures_ = 0;
+}
+
+net::SocketHandle TWSocketServer::listenOn(const net::IpEndpoint& local)
+{
+    const net::SysResult opened = net::openSocket(net::SocketKind::Stream, local.address.family());
+    if (!opened.ok())
+        throw ESocketException(net::socketErrorMessage(opened.error, "socket"));
+    const auto fd = static_cast<net::SocketHandle>(opened.value);
+    bindAndListen(fd, local);
+    return fd;
+}
+
+net::SocketHandle TWSocketServer::listenOnBothFamilies(std::uint16_t port)
+{
+    const net::SysResult opened = net::openSocket(net::SocketKind::Stream, net::AddressFamily::Ipv6);
+    if (!opened.ok())
+        return net::kNoSocket;
+    const auto fd = static_cast<net::SocketHandle>(opened.value);
+    if (net::setIpv6Only(fd, false) != 0) {
+        net::closeSocket(fd);
+        return net::kNoSocket;
+    }
+    // A system whose IPv6 cannot be bound to at all is one without IPv6; any other failure is
+    // the port's, and is told as it always was.
+    const int refused = bindAndListen(fd, {net::IpAddress::ipv6({}), port}, true);
+    if (refused != 0) {
+        net::closeSocket(fd);
+        return net::kNoSocket;
+    }
+    return fd;
+}
+
+int TWSocketServer::bindAndListen(net::SocketHandle fd, const net::IpEndpoint& local, bool familyMayBeMissing)
+{
+    // Without address reuse, a port we stopped listening on stays taken for a minute; another
+    // listener on the port is still refused.
+    net::setReuseAddress(fd, true);
+    auto fail = [fd](int code, const char* operation) {
+        net::closeSocket(fd);
+        throw ESocketException(net::socketErrorMessage(code, operation));
+    };
+    if (int e = net::bindTo(fd, local)) {
+        if (familyMayBeMissing && (e == net::kAddressFamilyNotSupported || e == net::kAddressNotAvailable))
+            return e;
+        fail(e, "Bind");
+    }
+    if (int e = net::listenOn(fd, kListenQueue))
+        fail(e, "Listen");
+    return 0;
 }
 
 void TWSocketServer::Close()
@@ -131,7 +172,7 @@ void TWSocketServer::pauseAccepting(int error)
     onBackgroundFailure(ESocketException(net::socketErrorMessage(error, "Accept")));
 }
 
-void TWSocketServer::acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer)
+void TWSocketServer::acceptConnection(net::SocketHandle fd, const net::IpEndpoint& peer)
 {
     std::unique_ptr<TWSocketClient> owned = ClientClass ? ClientClass() : std::make_unique<TWSocketClient>();
     owned->Banner = Banner;

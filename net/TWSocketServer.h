@@ -58,7 +58,13 @@ private:
     void onReadable() override { onAcceptable(); }
     void onWritable() override {}
     void onAcceptable();
-    void acceptConnection(net::SocketHandle fd, net::Ipv4Endpoint peer);
+    void acceptConnection(net::SocketHandle fd, const net::IpEndpoint& peer);
+    net::SocketHandle listenOn(const net::IpEndpoint& local);
+    // A socket of both families at the port, or none where the system has no IPv6.
+    net::SocketHandle listenOnBothFamilies(std::uint16_t port);
+    // Raises the failure as the start always told it; returns it only where the family may be
+    // missing from the system and the failure says so.
+    int bindAndListen(net::SocketHandle fd, const net::IpEndpoint& local, bool familyMayBeMissing = false);
     void pauseAccepting(int error);
     void postDisconnect(TWSocketClient* client);
     void handleDisconnect(TWSocketClient* client);

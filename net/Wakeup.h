@@ -5,6 +5,8 @@
 // per system: an eventfd and poll() on Linux, a loopback datagram socket and WSAPoll() on Windows.
 #include "net/SocketHandle.h"
 
+#include <span>
+
 namespace net {
 
 // kNoSocket and the error in `error` when none can be made.
@@ -14,8 +16,9 @@ void raiseWakeup(SocketHandle wakeup);
 void takeWakeup(SocketHandle wakeup);
 void closeWakeup(SocketHandle wakeup);
 
-// Waits until socket is readable, the stop signal is raised or timeoutMs have passed (-1: no limit).
+// Waits until one of the sockets is readable, the stop signal is raised or timeoutMs have passed
+// (-1: no limit).
 enum class WaitOutcome { Readable, Stopped, TimedOut };
-WaitOutcome waitReadableUnlessStopped(SocketHandle socket, SocketHandle stopSignal, int timeoutMs);
+WaitOutcome waitReadableUnlessStopped(std::span<const SocketHandle> sockets, SocketHandle stopSignal, int timeoutMs);
 
 }  // namespace net

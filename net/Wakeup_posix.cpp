@@ -3,6 +3,7 @@
 #include "net/SocketErrno.h"
 #include "net/SocketError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -36,17 +37,22 @@ void closeWakeup(SocketHandle wakeup)
     ::close(static_cast<int>(wakeup));
 }
 
-WaitOutcome waitReadableUnlessStopped(SocketHandle socket, SocketHandle stopSignal, int timeoutMs)
+WaitOutcome waitReadableUnlessStopped(std::span<const SocketHandle> sockets, SocketHandle stopSignal, int timeoutMs)
 {
-    pollfd watched[2] = {{static_cast<int>(socket), POLLIN, 0}, {static_cast<int>(stopSignal), POLLIN, 0}};
+    // The stop signal first, then the sockets (a reader has one for each family).
+    constexpr std::size_t kMost = 4;
+    pollfd watched[kMost + 1] = {{static_cast<int>(stopSignal), POLLIN, 0}};
+    const std::size_t count = std::min(sockets.size(), kMost);
+    for (std::size_t i = 0; i < count; ++i)
+        watched[i + 1] = {static_cast<int>(sockets[i]), POLLIN, 0};
     int n;
     do {
-        n = ::poll(watched, 2, timeoutMs);
+        n = ::poll(watched, count + 1, timeoutMs);
     } while (n < 0 && errno == EINTR);
     if (n == 0)
         return WaitOutcome::TimedOut;
     // A poll set that cannot be waited on (nothing else is possible here) ends the wait for good.
-    if (n < 0 || (watched[1].revents & POLLIN) != 0)
+    if (n < 0 || (watched[0].revents & POLLIN) != 0)
         return WaitOutcome::Stopped;
     return WaitOutcome::Readable;
 }

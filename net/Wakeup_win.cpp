@@ -7,6 +7,8 @@
 
 #include <winsock2.h>
 
+#include <algorithm>
+
 namespace net {
 namespace {
 
@@ -59,18 +61,23 @@ void closeWakeup(SocketHandle wakeup)
     ::closesocket(native(wakeup));
 }
 
-WaitOutcome waitReadableUnlessStopped(SocketHandle socket, SocketHandle stopSignal, int timeoutMs)
+WaitOutcome waitReadableUnlessStopped(std::span<const SocketHandle> sockets, SocketHandle stopSignal, int timeoutMs)
 {
-    WSAPOLLFD watched[2] = {};
-    watched[0].fd = native(socket);
+    // The stop signal first, then the sockets (a reader has one for each family).
+    constexpr std::size_t kMost = 4;
+    WSAPOLLFD watched[kMost + 1] = {};
+    watched[0].fd = native(stopSignal);
     watched[0].events = POLLRDNORM;
-    watched[1].fd = native(stopSignal);
-    watched[1].events = POLLRDNORM;
-    const int n = ::WSAPoll(watched, 2, timeoutMs);
+    const std::size_t count = std::min(sockets.size(), kMost);
+    for (std::size_t i = 0; i < count; ++i) {
+        watched[i + 1].fd = native(sockets[i]);
+        watched[i + 1].events = POLLRDNORM;
+    }
+    const int n = ::WSAPoll(watched, static_cast<ULONG>(count + 1), timeoutMs);
     if (n == 0)
         return WaitOutcome::TimedOut;
     // A poll that cannot be waited on (nothing else is possible here) ends the wait for good.
-    if (n == SOCKET_ERROR || (watched[1].revents & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)) != 0)
+    if (n == SOCKET_ERROR || (watched[0].revents & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)) != 0)
         return WaitOutcome::Stopped;
     return WaitOutcome::Readable;
 }

@@ -1,5 +1,6 @@
 #include "panes/LogPane.h"
 
+#include "base/Guarded.h"
 #include "panes/ByteGlyphs.h"
 #include "panes/CaretMoves.h"
 #include "panes/FontAdvances.h"
@@ -779,10 +780,11 @@ QMenu* LogPane::createPaneMenu(QWidget* parent)
 {
     QMenu* menu = createEditMenu(parent);
     menu->addSeparator();
-    QAction* logging = menu->addAction(tr("&Log to file..."), this, [this] { files_->chooseLog(); });
+    // The dialogs come once the menu has returned (see base::postedSlot).
+    QAction* logging = menu->addAction(tr("&Log to file..."), this, base::postedSlot(this, [this] { files_->chooseLog(); }));
     logging->setCheckable(true);
     logging->setChecked(!files_->logFile().isEmpty());
-    menu->addAction(tr("Sa&ve as..."), this, [this] { files_->chooseSave(model_); });
+    menu->addAction(tr("Sa&ve as..."), this, base::postedSlot(this, [this] { files_->chooseSave(model_); }));
     menu->addAction(tr("Cl&ear"), this, [this] { clearPane(); });
     menu->addSeparator();
     QAction* hex = menu->addAction(tr("Show as &hex"), this, [this](bool on) { setHexView(on); });

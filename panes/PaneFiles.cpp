@@ -35,11 +35,11 @@ void PaneFiles::startLog(const QString& path, bool resumed)
         // Reported once, after the write that failed has returned; the pane goes on without it.
         QMetaObject::invokeMethod(this, [this, path, reason] {
             log_.reset();
-            report(tr("Logging to %1 stopped: %2").arg(path, reason));
+            report(tr("Logging to %1 stopped: %2").arg(QDir::toNativeSeparators(path), reason));
         }, Qt::QueuedConnection);
     });
     if (!log->isOpen()) {
-        report(tr("Cannot log to %1: %2").arg(path, log->errorText()));
+        report(tr("Cannot log to %1: %2").arg(QDir::toNativeSeparators(path), log->errorText()));
         return;
     }
     if (!streamCapture_) {
@@ -80,7 +80,7 @@ bool PaneFiles::save(const PaneModel& model, const QString& path)
     if (ok)
         ok = file.commit();
     if (!ok)
-        report(tr("Cannot save to %1: %2").arg(path, file.errorString()));
+        report(tr("Cannot save to %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return ok;
 }
 

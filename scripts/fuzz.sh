@@ -18,7 +18,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DVORNIC_FUZZ=ON -DV
 cmake --build "$root/build-fuzz" -j"$(nproc)"
 
 mkdir -p "$root/build-fuzz/artifacts"
-for target in fuzz_line_framer fuzz_session_command fuzz_profile_file fuzz_placement fuzz_port_texts; do
+for target in fuzz_line_framer fuzz_session_command fuzz_profile_file fuzz_placement fuzz_port_texts \
+  fuzz_address_texts; do
   corpus="$root/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target"

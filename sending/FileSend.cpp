@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
@@ -72,7 +73,13 @@ void FileSend::startDatagrams(DatagramTarget& target, std::size_t size, unsigned
     buffer_.resize(size);
     if (!open())
         return;
-    if (const auto problem = target.aim()) {
+    // A host name is looked up while the event loop runs, and the send may be canceled there and
+    // this object let go.
+    const QPointer<FileSend> self(this);
+    const auto problem = target.aim();
+    if (!self || !active_)
+        return;
+    if (problem) {
         finish(fileStoppedLine(shownPath_, 0, *problem));
         return;
     }

@@ -137,6 +137,22 @@ Encoded encodeForSending(std::string_view text, SendMode mode, LineEnd end)
     return encoded;
 }
 
+std::string escapedText(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': text += "\\\\"; break;
+        case '\r': text += "\\r"; break;
+        case '\n': text += "\\n"; break;
+        case '\0': text += "\\0"; break;
+        default: text += c;
+        }
+    }
+    return text;
+}
+
 namespace {
 constexpr std::array<std::pair<SendMode, std::string_view>, 3> kModes{
     {{SendMode::Text, "text"}, {SendMode::Escapes, "escapes"}, {SendMode::Hex, "hex"}}};

@@ -25,6 +25,10 @@ struct Encoded {
 
 Encoded encodeForSending(std::string_view text, SendMode mode, LineEnd end);
 
+// The text that SendMode::Escapes reads as these bytes: a backslash, CR, LF and NUL written as
+// \\ \r \n \0, every other byte as it is.
+std::string escapedText(std::string_view bytes);
+
 std::string_view lineEndBytes(LineEnd end);
 
 // The names the settings file keeps them by ("text", "escapes", "hex"; "crlf", "lf", "cr",

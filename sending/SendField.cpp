@@ -1,7 +1,9 @@
 #include "sending/SendField.h"
 
+#include "base/Guarded.h"
 #include "sending/DeliveryWait.h"
 #include "sending/FileSend.h"
+#include "sending/KeptHistoryText.h"
 #include "sending/Repeater.h"
 #include "sending/SendReport.h"
 #include "text/FieldText.h"
@@ -18,7 +20,6 @@ namespace sending {
 namespace {
 
 constexpr int kErrorShownMs = 5000;
-constexpr std::size_t kLongestKeptText = 2047;
 
 }  // namespace
 
@@ -60,9 +61,9 @@ bool SendField::takesTypedText()
 
 void SendField::sent()
 {
-    // A settings value is read back to 2047 bytes: a longer text would come back cut.
+    // Only what comes back whole from the settings file: a text kept cut would send another.
     std::string text = text::fieldBytes(field_);
-    if (text.size() <= kLongestKeptText)
+    if (keptHistoryText(text))
         history_.record(text);
 }
 
@@ -261,11 +262,13 @@ QMenu* SendField::createMenu(QWidget* parent)
     if (repeating())
         menu->addAction(tr("Stop rep&eating"), this, [this] { stopRepeat(); });
     else
-        menu->addAction(tr("Rep&eat..."), this, [this] { askAndRepeat(); })->setEnabled(!(oneAtATime && sendingFile()));
+        menu->addAction(tr("Rep&eat..."), this, base::postedSlot(this, [this] { askAndRepeat(); }))
+            ->setEnabled(!(oneAtATime && sendingFile()));
     if (sendingFile())
         menu->addAction(tr("Cancel &file send"), this, [this] { cancelFile(); });
     else
-        menu->addAction(tr("Send &file..."), this, [this] { askAndSendFile(); })->setEnabled(!(oneAtATime && repeating()));
+        menu->addAction(tr("Send &file..."), this, base::postedSlot(this, [this] { askAndSendFile(); }))
+            ->setEnabled(!(oneAtATime && repeating()));
     if (hasBroadcast()) {
         QAction* allow = menu->addAction(tr("Allow &broadcast"), this, [this](bool on) { setBroadcast(on); });
         allow->setCheckable(true);

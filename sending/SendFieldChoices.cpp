@@ -1,5 +1,6 @@
 #include "sending/SendFieldChoices.h"
 
+#include "sending/KeptHistoryText.h"
 #include "sending/SendField.h"
 
 #include <string>
@@ -26,10 +27,15 @@ void loadSendChoices(const settings::IniSnapshot& file, const std::vector<NamedS
             f.field->setBroadcast(true);
         std::vector<std::string> texts;
         for (std::size_t i = 1; i <= SendHistory::kKept; ++i) {
-            std::string text = file.ReadString(kHistory, name + "." + std::to_string(i), kMissing);
-            if (text == kMissing)
+            // Where both keys stand, the one as it stands was written last: by a program that
+            // knows no escaped keys.
+            const std::string key = name + "." + std::to_string(i);
+            KeptHistoryText kept{file.ReadString(kHistory, key, kMissing), false};
+            if (kept.value == kMissing)
+                kept = {file.ReadString(kHistory, key + std::string(kEscapedKeySuffix), kMissing), true};
+            if (kept.value == kMissing)
                 break;
-            texts.push_back(std::move(text));
+            texts.push_back(historyTextOf(kept));
         }
         f.field->history().setTexts(texts);
     }
@@ -48,9 +54,17 @@ std::vector<settings::IniEntry> sendChoiceEntries(const std::vector<NamedSendFie
         keep(kSend, name + ".lineend", settingOf(f.field->lineEnd()), settingOf(f.field->defaultLineEnd()));
         if (f.field->hasBroadcast())
             keep(kSend, name + ".broadcast", f.field->broadcast() ? "1" : "0", "0");
-        const std::vector<std::string> texts = f.field->history().texts();
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            entries.push_back({kHistory, name + "." + std::to_string(i + 1), texts[i], false});
+        std::size_t n = 0;
+        for (const std::string& text : f.field->history().texts()) {
+            const std::optional<KeptHistoryText> kept = keptHistoryText(text);
+            if (!kept)
+                continue;
+            const std::string key = name + "." + std::to_string(++n);
+            const std::string escapedKey = key + std::string(kEscapedKeySuffix);
+            // One key per entry: the other, left from an earlier save, would bring back another text.
+            entries.push_back({kHistory, kept->escaped ? key : escapedKey, {}, false, true});
+            entries.push_back({kHistory, kept->escaped ? escapedKey : key, kept->value, false});
+        }
     }
     return entries;
 }

@@ -2,7 +2,8 @@
 // What each send field keeps in the settings file between runs: its send mode, line end and
 // (the UDP field's) broadcast choice in section "send" ("txtSend1.mode", "txtSend1.lineend",
 // "udpsend.broadcast"), and the texts sent from it in section "history" ("txtSend1.1", ... oldest
-// first). A choice never made is never written; a repeat or a file send is not kept.
+// first; "txtSend1.2.escaped" for one that a line of the file holds only escaped). A choice never
+// made is never written; a repeat or a file send is not kept.
 #include "settings/TIniFile.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "server/SessionCommand.h"
 
 #include "base/Ascii.h"
+#include "net/InetAddrText.h"
 #include "net/LineRoom.h"
 
 namespace server {
@@ -14,8 +15,9 @@ void whoReplies(const CommandContext& context, SessionActions& actions)
     actions.send("There are " + std::to_string(sessions.size()) + " connected users:");
     actions.send(kLineEnd);
     for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
-        for (std::string_view piece : {std::string_view(it->address), std::string_view(":"), std::string_view(it->port),
-                                       std::string_view(" "), std::string_view(it->connectedAtText), kLineEnd})
+        const std::string peer = net::addressWithPort(it->address, it->port);
+        for (std::string_view piece : {std::string_view(peer), std::string_view(" "),
+                                       std::string_view(it->connectedAtText), kLineEnd})
             actions.send(piece);
     }
 }

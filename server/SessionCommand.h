@@ -8,7 +8,7 @@
 
 namespace server {
 
-// One session as "who" lists it.
+// One session as "who" lists it: address, ":", port (an IPv6 address in brackets).
 struct PeerEntry {
     std::string address;
     std::string port;

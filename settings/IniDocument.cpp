@@ -97,6 +97,8 @@ IniDocument IniDocument::parse(std::string bytes)
         std::size_t size = stop - start;
         if (crLf && end != std::string_view::npos && size > 0 && all[stop - 1] == '\r')
             --size;
+        if (sectionNameOf(all.substr(start, size)))
+            doc.headers_.push_back(static_cast<std::uint32_t>(doc.lines_.size()));
         doc.lines_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(size), 0});
         start = stop + 1;
     }
@@ -118,14 +120,10 @@ IniDocument::Line IniDocument::ownLine(std::string text)
 
 std::optional<IniDocument::Range> IniDocument::findSection(std::string_view section) const
 {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionNameOf(text(lines_[i]));
-        if (!name || !base::equalsIgnoringAsciiCase(*name, section))
+    for (std::size_t k = 0; k < headers_.size(); ++k) {
+        if (!base::equalsIgnoringAsciiCase(*sectionNameOf(text(lines_[headers_[k]])), section))
             continue;
-        std::size_t end = i + 1;
-        while (end < lines_.size() && !sectionNameOf(text(lines_[end])))
-            ++end;
-        return Range{i, end};
+        return Range{headers_[k], k + 1 < headers_.size() ? headers_[k + 1] : lines_.size()};
     }
     return std::nullopt;
 }
@@ -160,6 +158,7 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     const auto range = findSection(section);
     const std::string keyLine = std::string(key) + "=" + std::string(written);
     if (!range) {
+        headers_.push_back(static_cast<std::uint32_t>(lines_.size()));
         lines_.push_back(ownLine("[" + std::string(section) + "]"));
         lines_.push_back(ownLine(keyLine));
         return;
@@ -175,6 +174,26 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (equalsOf(text(lines_[i])) != std::string_view::npos)
             after = i;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), ownLine(keyLine));
+    shiftHeadersAfter(after, 1);
+}
+
+void IniDocument::shiftHeadersAfter(std::size_t line, int by)
+{
+    for (std::uint32_t& header : headers_)
+        if (header > line)
+            header = static_cast<std::uint32_t>(static_cast<int>(header) + by);
+}
+
+void IniDocument::removeKey(std::string_view section, std::string_view key)
+{
+    auto range = findSection(section);
+    if (!range)
+        return;
+    while (const auto line = findKey(*range, key)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+        shiftHeadersAfter(*line, -1);
+        --range->end;
+    }
 }
 
 std::string IniDocument::serialize() const
@@ -215,6 +234,11 @@ std::string clipReadValue(std::string value, std::size_t maxBytes)
     }
     value.resize(cut);
     return value;
+}
+
+bool readsBackWhole(std::string_view value)
+{
+    return value.size() <= kMaxReadValueBytes && upToLineBreak(value).size() == value.size();
 }
 
 }  // namespace settings

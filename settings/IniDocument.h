@@ -33,6 +33,8 @@ public:
     // its first line break, so no text can plant lines (sections, keys) into the file.
     // Throws std::invalid_argument for a section or key name the format cannot hold.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
+    // Takes the key's lines out of the first matching section, so that value() finds it no more.
+    void removeKey(std::string_view section, std::string_view key);
 
     // The file's bytes, with the line ends the file came with ("\n" for a new file).
     std::string serialize() const;
@@ -59,10 +61,15 @@ private:
     };
     std::optional<Range> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(const Range& range, std::string_view key) const;
+    // A line was added after `line`, or the one after it taken out (by -1).
+    void shiftHeadersAfter(std::size_t line, int by);
 
     std::string source_;
     std::vector<std::string> edits_;
     std::vector<Line> lines_;
+    // The section headers' lines, in order: a section is found among them, not among every line,
+    // so that each of a save's hundreds of keys costs the file's sections, not its length.
+    std::vector<std::uint32_t> headers_;
     std::string lineEnd_ = "\n";
 };
 
@@ -70,5 +77,8 @@ private:
 // cut would split a UTF-8 sequence, so the text never ends in half a character.
 inline constexpr std::size_t kMaxReadValueBytes = 2047;
 std::string clipReadValue(std::string value, std::size_t maxBytes = kMaxReadValueBytes);
+// Whether a read gives the value back exactly as setValue was given it: no line break or NUL,
+// and no longer than a read hands back.
+bool readsBackWhole(std::string_view value);
 
 }  // namespace settings

@@ -3,6 +3,7 @@
 #include "base/UserFile.h"
 #include "settings/SettingsLocation.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -11,9 +12,15 @@ namespace settings {
 
 namespace {
 
+// A path as the user's system writes it, in a message.
+std::string shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
 SettingsFileBytes unusable(const QString& path, const std::string& what)
 {
-    return {SettingsFileBytes::State::Unusable, {}, path.toStdString() + " " + what};
+    return {SettingsFileBytes::State::Unusable, {}, shown(path) + " " + what};
 }
 
 }  // namespace
@@ -65,7 +72,7 @@ std::optional<std::string> prepareSettingsPlace(const QString& path)
     // A pipe or device where the file belongs is not ours to replace with a file.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        return path.toStdString() + " is not a regular file";
+        return shown(path) + " is not a regular file";
     return std::nullopt;
 }
 

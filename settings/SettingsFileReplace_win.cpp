@@ -47,7 +47,7 @@ std::optional<std::string> replaceSettingsFile(const QString& path,
     const std::wstring final = QDir::toNativeSeparators(path).toStdWString();
     const DWORD attributes = ::GetFileAttributesW(final.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return path.toStdString() + " is read-only";
+        return QDir::toNativeSeparators(path).toStdString() + " is read-only";
     std::wstring temporary;
     DWORD error = 0;
     const HANDLE h = createTemporary(path, temporary, error);

@@ -1,5 +1,6 @@
 #include "settings/SettingsLocation.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -10,11 +11,12 @@ namespace settings {
 std::optional<std::string> makeSettingsDirectory(const QString& filePath)
 {
     // The standard library's call, as it tells why it failed; Qt's does not.
-    const std::filesystem::path folder(QFileInfo(filePath).absolutePath().toStdU16String());
+    const QString folderPath = QFileInfo(filePath).absolutePath();
+    const std::filesystem::path folder(folderPath.toStdU16String());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return "cannot make the folder " + QFileInfo(filePath).absolutePath().toStdString() + ": " + error.message();
+        return "cannot make the folder " + QDir::toNativeSeparators(folderPath).toStdString() + ": " + error.message();
     return std::nullopt;
 }
 

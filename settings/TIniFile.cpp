@@ -45,7 +45,9 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries)
         throw Exception("Unable to write to " + fileName_ + ": " + file.problem);
     IniDocument doc = IniDocument::parse(std::move(file.bytes));
     for (const IniEntry& entry : entries) {
-        if (!entry.onlyOverStored || doc.value(entry.section, entry.key))
+        if (entry.remove)
+            doc.removeKey(entry.section, entry.key);
+        else if (!entry.onlyOverStored || doc.value(entry.section, entry.key))
             doc.setValue(entry.section, entry.key, entry.value);
     }
     if (auto problem = replaceSettingsFile(path, [&doc](const PieceWriter& write) { doc.serialize(write); }))

@@ -17,6 +17,8 @@ struct IniEntry {
     // Written only where the file already holds the key: a value at its default that takes
     // back a stored one, and is left out of a file that never held it.
     bool onlyOverStored = false;
+    // The key goes from the file instead (value is not used).
+    bool remove = false;
 };
 
 // The file as one read found it, for a step that reads several keys: a large file is then read

@@ -1,10 +1,8 @@
 #pragma once
 // What the UDP send field sends through: the endpoint, one datagram a send, to the remote host
 // and port set up; and its pane for the lines of a repeat or a file send.
+#include "net/Endpoint.h"
 #include "sending/SendChannel.h"
-
-#include <cstdint>
-#include <utility>
 
 class TNMUDP;
 namespace panes {
@@ -27,7 +25,7 @@ public:
 private:
     TNMUDP& endpoint_;
     panes::LogPane& pane_;
-    std::pair<std::uint32_t, std::uint16_t> aimedAt_{};
+    net::IpEndpoint aimedAt_;
 };
 
 }  // namespace udp

@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers the benchmarks share: the clocks (wall and a thread's processor time), the
-// process's memory figures and loopback addresses.
+// process's memory figures and loopback addresses of both families (the tests' own, from their
+// support folder).
+#include "support/LoopbackAddress.h"
+
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -89,14 +92,21 @@ inline sockaddr_in loopback(std::uint16_t port)
     return sa;
 }
 
-// Binds the socket to 127.0.0.1 on a port the system picks, and returns that port.
-inline std::uint16_t bindLoopback(int fd)
+// Binds the socket, of the family given, to that family's loopback address at the port (0: one
+// the system picks), and returns the port it has.
+inline std::uint16_t bindLoopback(int fd, int family = AF_INET, std::uint16_t port = 0)
 {
-    sockaddr_in sa = loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    return ntohs(sa.sin_port);
+    testsupport::LoopbackSockaddr sa = testsupport::loopbackOf(family, port);
+    ::bind(fd, sa.get(), sa.length);
+    ::getsockname(fd, sa.get(), &sa.length);
+    return sa.port();
+}
+
+// Connects the socket, of the family given, to that family's loopback address at the port.
+inline int connectLoopback(int fd, int family, std::uint16_t port)
+{
+    const testsupport::LoopbackSockaddr sa = testsupport::loopbackOf(family, port);
+    return ::connect(fd, sa.get(), sa.length);
 }
 
 }  // namespace bench

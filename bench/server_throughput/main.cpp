@@ -3,10 +3,14 @@
 // beside a bare epoll server without window or log that frames and answers the same way and
 // writes what one read produced with one send, in the same run. The clients run in a process of their own, so they do not share the server's
 // process or its event loop.
-//   bench_server_throughput [--x11] [seconds] [lines in flight per client]      (default: 3 1024)
+//   bench_server_throughput [--x11 | --families] [seconds] [lines in flight per client]  (default: 3 1024)
 // With --x11 the window is on an X display, as a user runs it (the one in DISPLAY, else an Xvfb
 // this starts), and the bare server is also measured with 2,048 lines in flight per client, as
 // many as the best client keeps; both ratios are printed for each of 3 rounds, then their medians.
+// With --families the clients connect over 127.0.0.1 and over ::1 in turn, to the program's one
+// listening socket of both families and to the bare server on that family's loopback address, in
+// 5 rounds: each family's figures, the medians, and each family's run-to-run range (the lowest and
+// highest round against the median), which the difference between the families is set against.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -25,6 +29,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -57,15 +62,14 @@ struct Client {
 
 // Connects the clients, then keeps `depth` lines in flight on each for `seconds` after a short
 // warm-up. Returns the replies per second counted in the measured time.
-double drive(std::uint16_t port, double seconds, int depth)
+double drive(std::uint16_t port, double seconds, int depth, int family)
 {
     const int ep = ::epoll_create1(EPOLL_CLOEXEC);
     std::vector<Client> clients(kClients);
     for (int i = 0; i < kClients; ++i) {
         Client& c = clients[static_cast<std::size_t>(i)];
-        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in sa = bench::loopback(port);
-        if (::connect(c.fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        c.fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bench::connectLoopback(c.fd, family, port) != 0) {
             std::perror("connect");
             return -1;
         }
@@ -130,13 +134,16 @@ double drive(std::uint16_t port, double seconds, int depth)
     }
 }
 
-// Requests to the client process: "<port> <seconds> <depth>", answered by the replies per second.
+// Requests to the client process: "<port> <seconds> <depth> <family>", answered by the replies
+// per second.
 bench::DriverProcess* clientProcess = nullptr;
 
-double askDriver(std::uint16_t port, double seconds, int depth)
+double askDriver(std::uint16_t port, double seconds, int depth, int family = AF_INET)
 {
-    return std::atof(
-        clientProcess->ask(std::to_string(port) + " " + std::to_string(seconds) + " " + std::to_string(depth)).c_str());
+    return std::atof(clientProcess
+                         ->ask(std::to_string(port) + " " + std::to_string(seconds) + " " + std::to_string(depth) +
+                               " " + std::to_string(family))
+                         .c_str());
 }
 
 std::string serveRequest(const std::string& request)
@@ -144,14 +151,16 @@ std::string serveRequest(const std::string& request)
     unsigned port = 0;
     double seconds = 0;
     int depth = 0;
-    std::sscanf(request.c_str(), "%u %lf %d", &port, &seconds, &depth);
-    return std::to_string(drive(static_cast<std::uint16_t>(port), seconds, depth));
+    int family = AF_INET;
+    std::sscanf(request.c_str(), "%u %lf %d %d", &port, &seconds, &depth, &family);
+    return std::to_string(drive(static_cast<std::uint16_t>(port), seconds, depth, family));
 }
 
 // ---- the program's server ----
 
-// With a log file, every line the pane shows is also written to that file.
-double runProgramServer(double seconds, int depth, const QString& logFile = {})
+// With a log file, every line the pane shows is also written to that file. The clients connect
+// over the family given; the program listens on both.
+double runProgramServer(double seconds, int depth, const QString& logFile = {}, int family = AF_INET)
 {
     TTcpSrvForm form;
     form.show();
@@ -162,7 +171,7 @@ double runProgramServer(double seconds, int depth, const QString& logFile = {})
     const std::uint16_t port = form.WSocketServer1->ListeningPort();
 
     double rate = -1;
-    bench::runEventLoopDuring([&] { rate = askDriver(port, seconds, depth); });
+    bench::runEventLoopDuring([&] { rate = askDriver(port, seconds, depth, family); });
     while (form.WSocketServer1->ClientCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return rate;
@@ -237,18 +246,57 @@ void serveBare(int listener, const std::atomic<bool>& stop)
     ::close(ep);
 }
 
-double runBareServer(double seconds, int depth)
+double runBareServer(double seconds, int depth, int family = AF_INET)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const std::uint16_t port = bench::bindLoopback(listener);
+    const int listener = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const std::uint16_t port = bench::bindLoopback(listener, family);
     ::listen(listener, 5);
     std::atomic<bool> stop{false};
     std::thread server([&] { serveBare(listener, stop); });
-    const double rate = askDriver(port, seconds, depth);
+    const double rate = askDriver(port, seconds, depth, family);
     stop = true;
     server.join();
     ::close(listener);
     return rate;
+}
+
+// The program and the bare server over 127.0.0.1 and over ::1, in rounds of the four in turn.
+void compareFamilies(double seconds, int depth)
+{
+    constexpr int kRounds = 5;
+    struct Family {
+        int family;
+        const char* name;
+        std::vector<double> program, bare;
+    } families[] = {{AF_INET, "127.0.0.1", {}, {}}, {AF_INET6, "::1", {}, {}}};
+    // The process's first window runs slower than the rest (fonts, first allocations): a run
+    // that counts for neither family.
+    runProgramServer(seconds, depth);
+    for (int round = 1; round <= kRounds; ++round) {
+        std::printf("round %d\n", round);
+        // Each family first in every other round, so that neither always meets the machine warmed.
+        if (round > 1)
+            std::swap(families[0], families[1]);
+        for (Family& f : families) {
+            f.bare.push_back(runBareServer(seconds, depth, f.family));
+            f.program.push_back(runProgramServer(seconds, depth, {}, f.family));
+            std::printf("  over %-9s  bare %10.0f replies/s, program %10.0f replies/s, ratio %.3f\n", f.name,
+                        f.bare.back(), f.program.back(), f.program.back() / f.bare.back());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("medians of %d rounds, and each family's run-to-run range (lowest and highest round / median):\n",
+                kRounds);
+    for (const Family& f : families) {
+        const double median = bench::median(f.program);
+        const auto [low, high] = std::minmax_element(f.program.begin(), f.program.end());
+        std::printf("  over %-9s  program %10.0f replies/s (range %.3f .. %.3f), bare %10.0f replies/s\n", f.name,
+                    median, *low / median, *high / median, bench::median(f.bare));
+    }
+    const Family& ipv4Family = families[0].family == AF_INET ? families[0] : families[1];
+    const Family& ipv6Family = families[0].family == AF_INET ? families[1] : families[0];
+    const double ipv6 = bench::median(ipv6Family.program), ipv4 = bench::median(ipv4Family.program);
+    std::printf("program over ::1 / over 127.0.0.1: %.3f   (aim: within the run-to-run range above)\n", ipv6 / ipv4);
 }
 
 }  // namespace
@@ -256,7 +304,8 @@ double runBareServer(double seconds, int depth)
 int main(int argc, char* argv[])
 {
     const bool x11 = argc > 1 && std::string(argv[1]) == "--x11";
-    const int first = x11 ? 2 : 1;
+    const bool families = argc > 1 && std::string(argv[1]) == "--families";
+    const int first = x11 || families ? 2 : 1;
     const double seconds = argc > first ? std::atof(argv[first]) : 3.0;
     const int depth = argc > first + 1 ? std::atoi(argv[first + 1]) : 1024;
     bench::DriverProcess clients(serveRequest);
@@ -304,6 +353,10 @@ int main(int argc, char* argv[])
             ::kill(xvfb, SIGTERM);
             ::waitpid(xvfb, nullptr, 0);
         }
+        return 0;
+    }
+    if (families) {
+        compareFamilies(seconds, depth);
         return 0;
     }
     const double bare = runBareServer(seconds, depth);

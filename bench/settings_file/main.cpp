@@ -1,11 +1,13 @@
 // What a large settings file costs the window: the first show (placement restore and the five
-// fields) and a whole close (placement save and the five fields), for a file of 10 MiB and of
-// 20 MiB, beside reading the file once and replacing it once through an atomic save: the speed
+// fields) and a whole close (placement save and the five fields), also a close with the three
+// send fields' histories full (100 texts each, every other one kept escaped) and the show that
+// reads them back, for a file of 10 MiB and of 20 MiB, beside reading the file once and replacing it once through an atomic save: the speed
 // of the disk. A file of 20 MiB should cost about twice what one of 10 MiB costs. Each figure is
 // the best of three runs.
 #include "app/ErrorBox.h"
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "sending/SendField.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,17 @@ struct Figures {
     double replace = 0;
     double show = 0;
     double close = 0;
+    double closeWithHistories = 0;
+    double showWithHistories = 0;
 };
+
+std::vector<std::string> fullHistory()
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100; ++i)
+        texts.push_back(i % 2 == 0 ? "AT+CMD=" + std::to_string(i) : "line " + std::to_string(i) + "\nnext\n");
+    return texts;
+}
 
 Figures measureOnce(const QString& path, const QByteArray& content)
 {
@@ -74,6 +87,22 @@ Figures measureOnce(const QString& path, const QByteArray& content)
     f.close = bench::secondsSince(start);
     if (!closed)
         std::fprintf(stderr, "the close failed\n");
+
+    writeFile(path, content);
+    TTcpSrvForm full;
+    full.show();
+    for (sending::SendField* field : {full.sendField1, full.sendField2, full.udpSendField})
+        field->history().setTexts(fullHistory());
+    start = std::chrono::steady_clock::now();
+    if (!full.close())
+        std::fprintf(stderr, "the close with histories failed\n");
+    f.closeWithHistories = bench::secondsSince(start);
+    TTcpSrvForm reread;
+    start = std::chrono::steady_clock::now();
+    reread.show();
+    f.showWithHistories = bench::secondsSince(start);
+    if (reread.sendField1->history().texts() != fullHistory())
+        std::fprintf(stderr, "the histories were not read back\n");
     return f;
 }
 
@@ -84,7 +113,8 @@ Figures measure(const QString& path, const QByteArray& content)
     for (int run = 1; run < 3; ++run) {
         const Figures f = measureOnce(path, content);
         best = {std::min(best.read, f.read), std::min(best.replace, f.replace), std::min(best.show, f.show),
-                std::min(best.close, f.close)};
+                std::min(best.close, f.close), std::min(best.closeWithHistories, f.closeWithHistories),
+                std::min(best.showWithHistories, f.showWithHistories)};
     }
     return best;
 }
@@ -92,8 +122,11 @@ Figures measure(const QString& path, const QByteArray& content)
 void report(int mebibytes, const Figures& f)
 {
     std::printf("%3d MiB  read once %7.3f s  replace once %7.3f s  | show %7.3f s (%5.1f x read)"
-                "  close %7.3f s (%5.1f x replace)\n",
-                mebibytes, f.read, f.replace, f.show, f.show / f.read, f.close, f.close / f.replace);
+                "  close %7.3f s (%5.1f x replace)\n"
+                "         with full histories: close %7.3f s (%5.1f x replace)  show %7.3f s (%5.1f x read)\n",
+                mebibytes, f.read, f.replace, f.show, f.show / f.read, f.close, f.close / f.replace,
+                f.closeWithHistories, f.closeWithHistories / f.replace, f.showWithHistories,
+                f.showWithHistories / f.read);
 }
 
 }  // namespace
@@ -113,7 +146,9 @@ int main(int argc, char* argv[])
     const Figures twenty = measure(path, settingsOfSize(20u << 20));
     report(10, ten);
     report(20, twenty);
-    std::printf("20 MiB against 10 MiB: show %.2f, close %.2f (about 2 is linear)\n", twenty.show / ten.show,
-                twenty.close / ten.close);
+    std::printf("20 MiB against 10 MiB: show %.2f, close %.2f; with full histories close %.2f, show %.2f "
+                "(about 2 is linear)\n",
+                twenty.show / ten.show, twenty.close / ten.close, twenty.closeWithHistories / ten.closeWithHistories,
+                twenty.showWithHistories / ten.showWithHistories);
     return 0;
 }

@@ -52,6 +52,45 @@ install(FILES ${qt_dlls} ${runtime_dlls} DESTINATION .)
 install(FILES ${platform_plugins} DESTINATION platforms)
 install(FILES ${style_plugins} DESTINATION styles)
 
+# The licence, shown on the installer's licence page and put in the install folder: the
+# program's own, as the Debian package states it, and what the libraries beside it are shipped
+# under, with their full texts in notices\. The texts are Debian's own, from the packages the
+# libraries were built from, written with Windows line ends.
+function(vornic_windows_text source target)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${target} "${text}")
+endfunction()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/copyright)
+file(READ ${CMAKE_SOURCE_DIR}/packaging/debian/copyright debian_copyright)
+string(REGEX MATCH "\nCopyright: ([^\n]*)" found "${debian_copyright}")
+set(VORNIC_COPYRIGHT ${CMAKE_MATCH_1})
+string(REGEX MATCH "\nLicense: [^\n]*\n(( [^\n]*\n?)*)" found "${debian_copyright}")
+string(REGEX REPLACE "(^|\n) \\.?" "\\1" VORNIC_LICENSE "${CMAKE_MATCH_1}")
+string(STRIP "${VORNIC_LICENSE}" VORNIC_LICENSE)
+set(VORNIC_QT_VERSION ${Qt6_VERSION})
+# The version scripts/cross-qt.sh built Qt from.
+execute_process(COMMAND dpkg-query -W -f=\${Version} qt6-base-dev
+                OUTPUT_VARIABLE VORNIC_QT_SOURCE_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(licence ${CMAKE_BINARY_DIR}/LICENSE.txt)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/LICENSE.txt.in ${licence}.in @ONLY)
+vornic_windows_text(${licence}.in ${licence})
+set(notices ${CMAKE_BINARY_DIR}/notices)
+foreach(notice
+    "/usr/share/common-licenses/LGPL-3:Qt/LGPL-3.txt"
+    "/usr/share/common-licenses/GPL-3:Qt/GPL-3.txt"
+    "/usr/share/doc/libqt6core6/copyright:Qt/copyright.txt"
+    "/usr/share/doc/gcc-mingw-w64-base/copyright:GCC/copyright.txt"
+    "/usr/share/doc/mingw-w64-x86-64-dev/copyright:MinGW-w64/copyright.txt")
+  string(REPLACE ":" ";" notice ${notice})
+  list(GET notice 0 source)
+  list(GET notice 1 target)
+  vornic_windows_text(${source} ${notices}/${target})
+endforeach()
+install(FILES ${licence} DESTINATION .)
+install(DIRECTORY ${notices} DESTINATION .)
+
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME vornic)
 set(CPACK_PACKAGE_VENDOR "Vornic developers")
@@ -67,6 +106,13 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${VORNIC_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${VORNIC_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME vornic.exe)
+set(CPACK_RESOURCE_FILE_LICENSE ${licence})
 # A 64-bit installer: the default 32-bit one does not start where only 64-bit Windows programs run.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The uninstaller removes the installation's registry key but would leave the vendor's above it,
+# empty; it goes too once the rest has. (CPack writes this into its own configuration unescaped,
+# and reads it again there: single quotes, and each backslash doubled.)
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+Function un.onUninstSuccess
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
+FunctionEnd")
 include(CPack)

@@ -62,10 +62,21 @@ class TestProgram : public QObject {
         QVERIFY(program.waitForStarted(10000));
     }
 
-    void startAndWaitForHandlers()
+    void startAndWaitForHandlers(const QStringList& arguments = {})
     {
-        start({});
-        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+        start(arguments);
+        QTRY_VERIFY_WITH_TIMEOUT(program.state() != QProcess::Running || catches(program.processId(), SIGTERM), 20000);
+        // One that ended at once says why.
+        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+    }
+
+    // A program that has already ended has no process id: kill(0) would signal the test's own
+    // process group, the test runner with it.
+    void signalProgram(int signal)
+    {
+        const qint64 pid = program.processId();
+        QVERIFY2(pid > 0, "the program is not running");
+        QCOMPARE(::kill(pid_t(pid), signal), 0);
     }
 
     void writeSettings(const QByteArray& bytes)
@@ -142,16 +153,21 @@ private slots:
     void terminationSignalClosesTheWindowAndSaves_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList();
+        QTest::newRow("SIGINT") << int(SIGINT) << QStringList();
+        QTest::newRow("SIGHUP") << int(SIGHUP) << QStringList();
+        // As a session manager starts it again at the next login: the program starts as ever.
+        QTest::newRow("restarted by a session manager")
+            << int(SIGTERM) << QStringList{"-session", "10a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6_1781234567_123456"};
     }
     void terminationSignalClosesTheWindowAndSaves()
     {
         QFETCH(int, signal);
+        QFETCH(QStringList, arguments);
         writeSettings("[server]\nport=6123\n");
-        startAndWaitForHandlers();
-        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        startAndWaitForHandlers(arguments);
+        signalProgram(signal);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -170,7 +186,7 @@ private slots:
         // Qt takes its options before the program looks: this one picks the platform.
         start({"-platform", "offscreen"}, Display::ByArguments);
         QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
-        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        signalProgram(SIGTERM);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(readAll(file).startsWith("[form]\n"));
@@ -183,7 +199,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         startAndWaitForHandlers();
-        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        signalProgram(SIGTERM);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
@@ -203,7 +219,7 @@ private slots:
         writeSettings("[server]\nport=6123\n[logs]\nDisplayMemo=" +
                       QFile::encodeName(tmp->filePath("missing/server.log")) + "\n");
         startAndWaitForHandlers();
-        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        signalProgram(SIGTERM);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -218,6 +234,7 @@ private slots:
         // Both arrive before the program runs again: the first starts the close, the second
         // ends the program before it gets anywhere.
         const auto pid = pid_t(program.processId());
+        QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         QCOMPARE(::kill(pid, SIGTERM), 0);
         QCOMPARE(::kill(pid, SIGINT), 0);

@@ -7,10 +7,12 @@
 #include "app/TcpSrvForm.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/MenuClick.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -234,6 +237,65 @@ private slots:
         QVERIFY(!QToolTip::isVisible());
         ask(form->Label8);
         QVERIFY(!QToolTip::isVisible());
+    }
+
+    // Every pane's "Log to file..." and "Save as...", the dialog answered with a file and with a
+    // cancel as the native one answers: each is asked only once the menu has returned, so that
+    // the dialog's loop may delete the menu, and the window goes on with what was chosen.
+    void paneMenusAskForFilesOnceTheMenuHasReturned_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<int>("page");
+        QTest::newRow("server") << "DisplayMemo" << 0;
+        QTest::newRow("client 1") << "mClient1" << 0;
+        QTest::newRow("client 2") << "mClient2" << 0;
+        QTest::newRow("UDP") << "mUDP" << 1;
+    }
+    void paneMenusAskForFilesOnceTheMenuHasReturned()
+    {
+        QFETCH(QString, pane);
+        QFETCH(int, page);
+        QTemporaryDir dir;
+        showActive();
+        form->PageControl1->setCurrentIndex(page);
+        auto* logPane = form->findChild<panes::LogPane*>(pane);
+        QVERIFY(logPane != nullptr);
+        logPane->appendLine("kept");
+
+        QString answer;
+        QStringList asked;
+        bool clicking = false;
+        int askedInTheClick = 0;
+        logPane->setAskPath([&](const QString& title, const QString&, bool) {
+            asked << title;
+            askedInTheClick += clicking ? 1 : 0;
+            testsupport::runLikeANativeDialog();
+            return answer;
+        });
+        const auto choose = [&](const QString& entry, const QString& file) {
+            answer = file.isEmpty() ? QString() : dir.filePath(file);
+            clicking = true;
+            const bool clicked = testsupport::clickMenuEntry(logPane, entry);
+            clicking = false;
+            // What the entry posted is done at the event loop's next turn.
+            QCoreApplication::processEvents();
+            return clicked;
+        };
+
+        QVERIFY(choose("Log to file...", {}));
+        QCOMPARE(logPane->logFile(), QString());
+        QVERIFY(choose("Log to file...", "pane.log"));
+        QCOMPARE(logPane->logFile(), dir.filePath("pane.log"));
+        QVERIFY(choose("Log to file...", "unasked.log"));  // chosen again: stops, asks nothing
+        QCOMPARE(logPane->logFile(), QString());
+        QVERIFY(choose("Save as...", {}));
+        QVERIFY(choose("Save as...", "pane.txt"));
+        QFile saved(dir.filePath("pane.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("kept"));
+        QCOMPARE(asked, (QStringList{"Log to file", "Log to file", "Save as", "Save as"}));
+        QCOMPARE(askedInTheClick, 0);
+        QVERIFY(form->isVisible());
     }
 
     void escapedExceptionGoesToTheErrorBox()

@@ -3,6 +3,7 @@
 #include "app/TcpSrvForm.h"
 #include "support/LoopbackPeer.h"
 #include "support/RawListener.h"
+#include "net/InetAddrText.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
@@ -87,10 +88,10 @@ private slots:
         // Only "localhost" is really looked up; any other name is unknown without asking
         // anyone, so no test ever reaches past this machine.
         hostLookups.clear();
-        auto systemLookup = form->sC1->Lookups.hostIpv4;
-        form->sC1->Lookups.hostIpv4 = [this, systemLookup](const std::string& name) {
+        auto systemLookup = form->sC1->Lookups.host;
+        form->sC1->Lookups.host = [this, systemLookup](const std::string& name) {
             hostLookups << QString::fromStdString(name);
-            return name == "localhost" ? systemLookup(name) : net::HostLookup{0, 11001};
+            return name == "localhost" ? systemLookup(name) : net::HostLookup{{}, 11001};
         };
     }
 
@@ -285,6 +286,37 @@ private slots:
         tick1(host, port.replace("PORT", QString::number(listener->port())));
         QTRY_COMPARE_WITH_TIMEOUT(pane1(), pane, kWait);
         QCOMPARE(hostLookups, lookups);
+    }
+
+    void anIpv6AddressOrANameOfBothFamiliesConnects_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("peerFamily");
+        QTest::newRow("::1") << "::1" << AF_INET6;
+        QTest::newRow("[::1]") << "[::1]" << AF_INET6;
+        // localhost as Debian's hosts file gives it, ::1 first; the peer on either address.
+        QTest::newRow("localhost, peer on ::1") << "localhost" << AF_INET6;
+        QTest::newRow("localhost, peer on 127.0.0.1") << "localhost" << AF_INET;
+    }
+
+    void anIpv6AddressOrANameOfBothFamiliesConnects()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, peerFamily);
+        listener = std::make_unique<RawListener>(5, peerFamily);
+        // Nothing at the other address: its attempt is refused.
+        const testsupport::RefusingPort other(peerFamily == AF_INET6 ? AF_INET : AF_INET6, listener->port());
+        form->sC1->Lookups.host = [this](const std::string& name) {
+            hostLookups << QString::fromStdString(name);
+            return net::HostLookup{{*net::parseIpv6("::1"), net::IpAddress::ipv4(0x7F000001)}, 0};
+        };
+        tick1(host, QString::number(listener->port()));
+        peer = std::make_unique<LoopbackPeer>(listener->accept());
+        QVERIFY(peer->valid());
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\n"), kWait);
+        QCOMPARE(hostLookups, host == "localhost" ? QStringList{"localhost"} : QStringList{});
+        QVERIFY(peer->send("OK\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\nOK\n\n"), kWait);
     }
 
     void bothClientsAgainstOwnServer()

@@ -26,7 +26,8 @@ struct Recorder {
             },
             [this](const std::string& name) {
                 hosts.push_back(name);
-                return name == "localhost" ? net::HostLookup{kLoopback, 0} : net::HostLookup{0, net::kHostNotFound};
+                return name == "localhost" ? net::HostLookup{{net::IpAddress::ipv4(kLoopback)}, 0}
+                                           : net::HostLookup{{}, net::kHostNotFound};
             },
         };
     }
@@ -70,11 +71,10 @@ TEST(ClientEndpoint, PortThenHostRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder recorder;
-        const std::optional<net::Ipv4Endpoint> got = net::resolveClientEndpoint(c.port, c.addr, recorder.lookups());
-        ASSERT_EQ(got.has_value(), c.expectedPort.has_value());
-        if (got) {
-            EXPECT_EQ(got->port, *c.expectedPort);
-            EXPECT_EQ(got->address, c.address);
+        const std::vector<net::IpEndpoint> got = net::resolveClientEndpoints(c.port, c.addr, recorder.lookups());
+        ASSERT_EQ(!got.empty(), c.expectedPort.has_value());
+        if (!got.empty()) {
+            EXPECT_EQ(got, (std::vector{net::IpEndpoint{net::IpAddress::ipv4(c.address), *c.expectedPort}}));
         }
         EXPECT_EQ(recorder.services, c.services);
         EXPECT_EQ(recorder.hosts, c.hosts);

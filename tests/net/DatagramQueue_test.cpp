@@ -13,7 +13,7 @@ DatagramQueue::Batch batchOf(const std::vector<std::string>& payloads)
 {
     DatagramQueue::Batch batch;
     for (const std::string& p : payloads)
-        batch.add(p, 0x7F000001, 5000);
+        batch.add(p, {net::IpAddress::ipv4(0x7F000001), 5000});
     return batch;
 }
 
@@ -67,7 +67,7 @@ TEST(DatagramQueue, LossesSeenByTheReaderKeepTheirPlace)
     DatagramQueue queue(1 << 20);
     DatagramQueue::Batch batch = batchOf({"a"});
     batch.addDropped(3);
-    batch.add("b", 1, 2);
+    batch.add("b", {net::IpAddress::ipv4(1), 2});
     queue.push(std::move(batch));
     EXPECT_EQ(takeAll(queue), (std::vector<std::string>{"a", "-3", "b"}));
 }

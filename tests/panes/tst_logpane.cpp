@@ -3,6 +3,7 @@
 #include "panes/ByteGlyphs.h"
 #include "panes/FontAdvances.h"
 #include "panes/LogPane.h"
+#include "support/ShownPath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -338,7 +339,7 @@ private slots:
         QTRY_COMPARE(failures.size(), 1);
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldAction);
-        QCOMPARE(failures[0], "Logging to " + path + " stopped: File too large");
+        QCOMPARE(failures[0], "Logging to " + testsupport::shownPath(path) + " stopped: File too large");
         QTRY_VERIFY(pane->logFile().isEmpty());
         pane->appendBounded("still shown");
         QVERIFY(pane->text().endsWith("still shown\n"));
@@ -380,10 +381,11 @@ private slots:
         pane->startLog(path, true);
         if (problem.isEmpty()) {
             QCOMPARE(failures.size(), 1);
-            QVERIFY2(failures[0].startsWith("Cannot log to " + path + ": ") && failures[0].size() > path.size() + 20,
+            QVERIFY2(failures[0].startsWith("Cannot log to " + testsupport::shownPath(path) + ": ") &&
+                         failures[0].size() > path.size() + 20,
                      qPrintable(failures[0]));
         } else {
-            QCOMPARE(failures, QStringList{"Cannot log to " + path + ": " + problem});
+            QCOMPARE(failures, QStringList{"Cannot log to " + testsupport::shownPath(path) + ": " + problem});
         }
         QVERIFY(pane->logFile().isEmpty());
         pane->appendBounded("shown all the same");
@@ -468,6 +470,7 @@ private slots:
             for (QAction* action : menu->actions())
                 if (action->text().remove('&') == "Save as...")
                     action->trigger();
+            QCoreApplication::processEvents();  // the dialog comes once the menu has returned
         };
         save();  // no documents folder: home
         QVERIFY(QDir(home.path()).mkdir("Documents"));
@@ -514,6 +517,7 @@ private slots:
             for (QAction* action : menu->actions())
                 if (action->text().remove('&') == entry)
                     action->trigger();
+            QCoreApplication::processEvents();  // the dialog comes once the menu has returned
         };
         choose("Log to file...");
         QCOMPARE(pane->logFile(), answer);

@@ -8,7 +8,9 @@
 #include "sending/FileSend.h"
 #include "sending/SendField.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/HeldResolver.h"
 #include "support/LoopbackPeer.h"
+#include "support/MenuClick.h"
 #include "support/RawListener.h"
 #include "support/RawUdpPeer.h"
 #include "support/SettingsFolder.h"
@@ -24,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -343,6 +346,98 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->sendingFile(), kWait);
         const QString last = paneLines(form->mUDP).last();
         QVERIFY2(last.startsWith("Sent table.bin: 37 bytes (3 datagrams) in "), qPrintable(last));
+    }
+
+    // "Send file..." and "Repeat..." from the UDP field's menu, clicked as a user clicks them and
+    // answered as the native dialogs answer: a file sent to a port nobody listens on, then to one
+    // that a board listens on, and a repeat; each asked once the menu has returned.
+    void menuSendsAFileToAClosedPortThenToAnOpenOneAndRepeats()
+    {
+        const QString path = writeFile("table.bin", QByteArray("0123456789abcdefghijklmnopqrstuvwxyz!"));
+        bool clicking = false;
+        int askedInTheClick = 0;
+        sending::SendAskers askers;
+        askers.file = [&](QWidget*) {
+            askedInTheClick += clicking ? 1 : 0;
+            testsupport::runLikeANativeDialog();
+            return path;
+        };
+        askers.datagrams = [](QWidget*) { return std::optional(sending::DatagramRequest{16, 0}); };
+        askers.repeat = [&](QWidget*) {
+            askedInTheClick += clicking ? 1 : 0;
+            testsupport::runLikeANativeDialog();
+            return std::optional(sending::RepeatRequest{std::chrono::milliseconds(1), 3});
+        };
+        form->udpSendField->setAskers(askers);
+        form->PageControl1->setCurrentIndex(1);
+        const auto choose = [&](const QString& entry) {
+            clicking = true;
+            const bool clicked = testsupport::clickMenuEntry(form->udpsend, entry);
+            clicking = false;
+            return clicked;
+        };
+
+        std::uint16_t closedPort = 0;
+        {
+            RawUdpPeer gone;
+            closedPort = gone.port();
+        }
+        setUpUdp(closedPort);
+        QVERIFY(choose("Send file..."));
+        QTRY_VERIFY_WITH_TIMEOUT(paneLines(form->mUDP).join('\n').contains("table.bin"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->sendingFile(), kWait);
+        QString last = paneLines(form->mUDP).last();
+        QVERIFY2(last.startsWith("Sent table.bin: 37 bytes (3 datagrams) in "), qPrintable(last));
+
+        RawUdpPeer board;
+        setUpUdp(board.port());
+        QVERIFY(choose("Send file..."));
+        QCOMPARE(board.nextBytes(), std::string("0123456789abcdef"));
+        QCOMPARE(board.nextBytes(), std::string("ghijklmnopqrstuv"));
+        QCOMPARE(board.nextBytes(), std::string("wxyz!"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->udpSendField->sendingFile(), kWait);
+        last = paneLines(form->mUDP).last();
+        QVERIFY2(last.startsWith("Sent table.bin: 37 bytes (3 datagrams) in "), qPrintable(last));
+
+        form->udpsend->setText("tick");
+        QVERIFY(choose("Repeat..."));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(board.nextBytes(), std::string("tick"));
+        QTRY_COMPARE_WITH_TIMEOUT(paneLines(form->mUDP).last(), QString("Repeat done: 3 sent"), kWait);
+        QCOMPARE(askedInTheClick, 0);
+    }
+
+    // A datagram file send canceled while the remote host's name is looked up ends there with one
+    // line, whether the send is let go meanwhile and the name then found, or the lookup then
+    // given up; nothing goes out.
+    void fileSendCanceledDuringItsLookupEndsThere_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("let go, then the name found") << true;
+        QTest::newRow("the lookup then given up") << false;
+    }
+    void fileSendCanceledDuringItsLookupEndsThere()
+    {
+        QFETCH(bool, letGo);
+        const QString path = writeFile("table.bin", QByteArray("0123456789"));
+        RawUdpPeer board;
+        testsupport::HeldResolver held;
+        form->NMUDP->SetHostResolver(held.resolver());
+        form->NMUDP->SetLookupTimeLimit(std::chrono::milliseconds(letGo ? 10000 : 200));
+        setUpUdp(board.port());
+        form->NMUDP->RemoteHost = "board.example";
+        QTimer::singleShot(0, form.get(), [&] {
+            form->udpSendField->cancelFile();
+            if (letGo) {
+                QCoreApplication::processEvents();  // what the end posted runs inside the lookup
+                held.release();
+            }
+        });
+        form->udpSendField->sendFile(path, sending::DatagramRequest{4, 0});  // returns once the lookup has
+        QVERIFY(!form->udpSendField->sendingFile());
+        const QStringList lines = paneLines(form->mUDP).filter("table.bin");
+        QCOMPARE(lines, QStringList{"Sending " + QDir::toNativeSeparators(path) + " stopped after 0 bytes: canceled by the user"});
+        QCOMPARE(board.nextBytes(100), std::string("<nothing arrived>"));
     }
 
     void fileThatIsNotThereSaysSo()

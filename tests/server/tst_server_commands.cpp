@@ -119,6 +119,29 @@ private slots:
         QCOMPARE(probe(peer), kProbeReply);
     }
 
+    void peersOfBothFamiliesAtOnceEachInItsForm()
+    {
+        // One listening socket takes both: the IPv4 peer is shown as ever, never as ::ffff:127.0.0.1;
+        // the IPv6 one by its address, in brackets where its port follows.
+        LoopbackPeer six, four;
+        QVERIFY(six.connectTo(server->port, 5000, AF_INET6));
+        QCOMPARE(six.receive(servertest::kBanner.size()), servertest::kBanner);
+        QVERIFY(server->connect(four));
+        QVERIFY(six.send("who\r\n"));
+        const std::string reply = "There are 2 connected users:\r\n127.0.0.1:" + std::to_string(four.localPort()) + " " +
+                                  kFixtureTimeText + "\r\n[::1]:" + std::to_string(six.localPort()) + " " +
+                                  kFixtureTimeText + "\r\n";
+        QCOMPARE(six.receive(reply.size()), reply);
+        QVERIFY(four.send("exit\r\n"));
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 1);
+        QVERIFY(six.send("exit\r\n"));
+        QTRY_COMPARE(server->form->WSocketServer1->ClientCount(), 0);
+        QCOMPARE(server->pane(),
+                 (QStringList{"Client connecting: ::1", kConnected, "Received from ::1: 'who'", received("exit"),
+                              disconnected(), "Received from ::1: 'exit'",
+                              "Client disconnecting: ::1   Duration: 00:00:00"}));
+    }
+
     // Every way this side ends a session, beside a second session that stays (but for the stop,
     // which ends both). The session's socket has linger on with a time-out of 0, so each close
     // resets the connection; an abort turns linger off first, so its peer gets an orderly end.

@@ -54,6 +54,25 @@ struct ForeignListener {
     }
 };
 
+// A listener of another program on ::1 alone, holding the port for IPv6.
+struct ForeignIpv6Listener {
+    testsupport::RawSocket fd = testsupport::rawOpen(SOCK_STREAM, false, AF_INET6);
+    std::uint16_t port = 0;
+    ForeignIpv6Listener()
+    {
+        testsupport::LoopbackSockaddr sa = testsupport::loopbackOf(AF_INET6, 0);
+        ::bind(testsupport::native(fd), sa.get(), sa.length);
+        ::listen(testsupport::native(fd), 1);
+        ::getsockname(testsupport::native(fd), sa.get(), &sa.length);
+        port = sa.port();
+    }
+    ~ForeignIpv6Listener()
+    {
+        if (fd != testsupport::kNoRawSocket)
+            testsupport::rawClose(fd);
+    }
+};
+
 }  // namespace
 
 class TestTcpServer : public QObject {
@@ -179,6 +198,8 @@ private slots:
             order << QString::fromStdString(c.PeerPort());
             logged(s, c, e);
         };
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(testsupport::rawLinger(form->WSocketServer1->Client(i)->Handle()), std::string("on, 0 s"));
         form->chkListen->setChecked(false);
         QCOMPARE(paneLines(form->DisplayMemo).last(), QString("Server stopped"));
         QTRY_COMPARE(form->WSocketServer1->ClientCount(), 0);
@@ -218,6 +239,43 @@ private slots:
         // Clearing the box after a failed start logs "Server stopped".
         form->chkListen->setChecked(false);
         QCOMPARE(paneLines(form->DisplayMemo), QStringList{"Server stopped"});
+    }
+
+    void portHeldForIpv6AloneIsRefusedTheSameWay()
+    {
+        ForeignIpv6Listener other;
+        form->DisplayMemo->clearPane();
+        form->txtPort->setText(QString::number(other.port));
+        form->chkListen->setChecked(true);
+        QCOMPARE(box->texts(), std::vector<std::string>{"Error 10048 in function Bind\r\nAddress already in use."});
+        QCOMPARE(form->DisplayMemo->text(), QString());
+        QCOMPARE(form->WSocketServer1->State(), wsClosed);
+    }
+
+    void listensOnAnIpv6AddressForThatFamilyAlone_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << "::1";
+        QTest::newRow("in brackets") << "[::1]";
+    }
+
+    void listensOnAnIpv6AddressForThatFamilyAlone()
+    {
+        QFETCH(QString, address);
+        TWSocketServer server;
+        server.SetProto("tcp");
+        server.SetPort("0");
+        server.SetAddr(address.toStdString());
+        server.Listen();
+        QCOMPARE(server.State(), wsListening);
+        LoopbackPeer six;
+        QVERIFY(six.connectTo(server.ListeningPort(), 5000, AF_INET6));
+        QTRY_COMPARE(server.ClientCount(), 1);
+        QCOMPARE(server.Client(0)->PeerAddr(), std::string("::1"));
+        QCOMPARE(server.Client(0)->PeerPort(), std::to_string(six.localPort()));
+        // Bound to ::1, not to every address of both families.
+        LoopbackPeer four;
+        QVERIFY(!four.connectTo(server.ListeningPort(), 1000));
     }
 
     void portTexts_data()

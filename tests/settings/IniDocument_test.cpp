@@ -176,6 +176,63 @@ TEST(IniDocument, RefusesNamesTheFormatCannotHold)
     EXPECT_EQ(doc.serialize(), "");
 }
 
+TEST(IniDocument, RemovedKeyIsGoneAndNothingElseMoves)
+{
+    IniDocument doc = IniDocument::parse("[h]\r\nk.1=a\r\nK.1 =again\r\nk.2=b\r\n[other]\r\nk.1=x\r\n");
+    doc.removeKey("H", "k.1");
+    EXPECT_EQ(doc.value("h", "k.1"), std::nullopt);
+    EXPECT_EQ(doc.serialize(), "[h]\r\nk.2=b\r\n[other]\r\nk.1=x\r\n");
+    doc.removeKey("h", "missing");
+    doc.removeKey("missing", "k.2");
+    EXPECT_EQ(doc.serialize(), "[h]\r\nk.2=b\r\n[other]\r\nk.1=x\r\n");
+    doc.removeKey("h", "k.2");
+    doc.setValue("h", "k.3", "c");
+    EXPECT_EQ(doc.serialize(), "[h]\r\nk.3=c\r\n[other]\r\nk.1=x\r\n");
+}
+
+TEST(IniDocument, SectionsAreFoundWhereverLinesCameAndWent)
+{
+    IniDocument doc = IniDocument::parse("[a]\nx=1\n[b]\ny=2\n; note\n[c]\nz=3\n");
+    doc.setValue("a", "x2", "1b");
+    doc.setValue("a", "x3", "1c");
+    doc.removeKey("a", "x");
+    doc.setValue("d", "w", "4");
+    doc.setValue("b", "y2", "2b");
+    doc.removeKey("b", "y");
+    doc.setValue("c", "z", "3!");
+    doc.setValue("a", "x4", "1d");
+    EXPECT_EQ(doc.value("c", "z"), "3!");
+    EXPECT_EQ(doc.value("d", "w"), "4");
+    EXPECT_EQ(doc.value("b", "y"), std::nullopt);
+    EXPECT_EQ(doc.serialize(), "[a]\nx2=1b\nx3=1c\nx4=1d\n[b]\ny2=2b\n; note\n[c]\nz=3!\n[d]\nw=4\n");
+    EXPECT_EQ(IniDocument::parse(doc.serialize()).value("b", "y2"), "2b");
+}
+
+// Which values a line of the file gives back as they were written, found by writing each byte
+// value at the start, inside and at the end of a value, into a file of LF and one of CR LF lines,
+// and reading the rewritten file anew.
+TEST(IniDocument, EveryByteButLineBreaksAndNulComesBackFromALine)
+{
+    const std::string lost("\0\n\r", 3);
+    for (const char* file : {"[other]\nk=v\n", "[other]\r\nk=v\r\n"}) {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            for (const std::string& value : {std::string(1, c), "a" + std::string(1, c) + "b", "ab" + std::string(2, c)}) {
+                SCOPED_TRACE(::testing::PrintToString(value) + " in " + ::testing::PrintToString(std::string(file)));
+                IniDocument doc = IniDocument::parse(file);
+                doc.setValue("history", "txtSend1.1", value);
+                const auto read = IniDocument::parse(doc.serialize()).value("history", "txtSend1.1");
+                ASSERT_TRUE(read.has_value());
+                const bool whole = settings::clipReadValue(*read) == value;
+                EXPECT_EQ(whole, lost.find(c) == std::string::npos);
+                EXPECT_EQ(settings::readsBackWhole(value), whole);
+            }
+        }
+    }
+    EXPECT_TRUE(settings::readsBackWhole(std::string(2047, 'x')));
+    EXPECT_FALSE(settings::readsBackWhole(std::string(2048, 'x')));
+}
+
 TEST(ClipReadValue, KeepsAtMost2047Bytes)
 {
     EXPECT_EQ(settings::clipReadValue(std::string(3000, 'a')), std::string(2047, 'a'));

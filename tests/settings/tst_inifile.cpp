@@ -4,6 +4,7 @@
 #include "settings/TIniFile.h"
 #include "support/StdStringPrinter.h"
 #include "support/SettingsFolder.h"
+#include "support/ShownPath.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDir>
@@ -153,7 +154,7 @@ private slots:
             writeAll(config, "not a directory");
         }
         TIniFile ini("vornic.ini");
-        QCOMPARE(writeFailure(ini), message.replace("<file>", file).toStdString());
+        QCOMPARE(writeFailure(ini), message.replace("<file>", testsupport::shownPath(file)).toStdString());
         // Reading what stands there never blocks nor fails.
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
     }
@@ -240,7 +241,7 @@ private slots:
         QVERIFY(QFile::resize(file, size));
         TIniFile ini("vornic.ini");
         QCOMPARE(ini.ReadString("server", "port", "5000"), std::string("5000"));
-        QCOMPARE(writeFailure(ini), "Unable to write to vornic.ini: " + file.toStdString() +
+        QCOMPARE(writeFailure(ini), "Unable to write to vornic.ini: " + testsupport::shownPath(file).toStdString() +
                                         " is larger than 256 MiB, too large for a settings file");
         QCOMPARE(QFileInfo(file).size(), size);
     }

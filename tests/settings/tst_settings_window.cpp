@@ -8,6 +8,7 @@
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
 #include "support/SettingsFolder.h"
+#include "support/ShownPath.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -335,7 +336,7 @@ private slots:
         QTRY_VERIFY((shown = form->findChild<QMessageBox*>()) != nullptr && shown->isVisible());
 #ifdef _WIN32
         // The system's own words, which wine's and Windows' differ in.
-        QVERIFY2(shown->text().startsWith("Cannot log to " + log + ": "), qPrintable(shown->text()));
+        QVERIFY2(shown->text().startsWith("Cannot log to " + testsupport::shownPath(log) + ": "), qPrintable(shown->text()));
 #else
         QCOMPARE(shown->text(), "Cannot log to " + log + ": No such file or directory.");
 #endif

@@ -31,14 +31,14 @@ LoopbackPeer::~LoopbackPeer()
     closeNow();
 }
 
-bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs)
+bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs, int family)
 {
     closeNow();
-    fd_ = rawOpen(SOCK_STREAM, true);
+    fd_ = rawOpen(SOCK_STREAM, true, family);
     if (fd_ == kNoRawSocket)
         return false;
-    const sockaddr_in sa = loopbackAddress(port);
-    if (::connect(native(fd_), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+    const LoopbackSockaddr sa = loopbackOf(family, port);
+    if (::connect(native(fd_), sa.get(), sa.length) == 0)
         return true;
     if (rawLastError() != kRawConnecting)
         return false;
@@ -58,10 +58,10 @@ bool LoopbackPeer::connectTo(std::uint16_t port, int timeoutMs)
 
 std::uint16_t LoopbackPeer::localPort() const
 {
-    sockaddr_in sa{};
-    RawLength len = sizeof sa;
-    ::getsockname(native(fd_), reinterpret_cast<sockaddr*>(&sa), &len);
-    return ntohs(sa.sin_port);
+    LoopbackSockaddr sa;
+    sa.length = sizeof sa.storage;
+    ::getsockname(native(fd_), sa.get(), &sa.length);
+    return sa.port();
 }
 
 bool LoopbackPeer::send(const std::string& bytes)

@@ -20,8 +20,9 @@ public:
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
-    // Connects to 127.0.0.1:port, processing Qt events until connected (at most timeoutMs).
-    bool connectTo(std::uint16_t port, int timeoutMs = 5000);
+    // Connects to 127.0.0.1:port (or [::1]:port), processing Qt events until connected (at most
+    // timeoutMs).
+    bool connectTo(std::uint16_t port, int timeoutMs = 5000, int family = AF_INET);
     RawSocket fd() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     std::uint16_t localPort() const;
@@ -66,14 +67,16 @@ bool underWine();
 
 }  // namespace testsupport
 
-// QCOMPARE of how a peer found its connection ended. Wine ends a socket closed with linger 0 in
-// order (a FIN), where Windows and Linux reset it: under wine that one comparison is expected to
-// fail, and does not stop the test.
+// QCOMPARE of how a peer found its connection ended. What wine makes of a close with linger 0
+// has changed between its versions (an orderly end with a FIN, later a reset as on Windows and
+// Linux), so under wine an expected reset is only checked to be an end; that the program asks
+// for the reset, linger on with 0 s, is checked on its sockets themselves (rawLinger).
 #define VORNIC_COMPARE_ENDING(actual, expected)                                                                 \
     do {                                                                                                      \
         if (testsupport::underWine() && (expected) == testsupport::LoopbackPeer::Ending::Reset)               \
-            QEXPECT_FAIL("", "wine closes a socket with linger 0 in order, without a reset", Continue);        \
-        QCOMPARE(actual, expected);                                                                           \
+            QVERIFY((actual) != testsupport::LoopbackPeer::Ending::None);                                     \
+        else                                                                                                  \
+            QCOMPARE(actual, expected);                                                                       \
     } while (false)
 
 namespace testsupport {

@@ -8,24 +8,23 @@
 namespace testsupport {
 namespace {
 
-// A socket bound to 127.0.0.1 at a port of the system's choice, and that port.
-RawSocket boundLoopbackSocket(std::uint16_t& port)
+// A socket bound to 127.0.0.1 or ::1 at the port (0: one of the system's choice), and that port.
+RawSocket boundLoopbackSocket(int family, std::uint16_t& port)
 {
-    const RawSocket fd = rawOpen(SOCK_STREAM, true);
-    sockaddr_in sa = loopbackAddress(0);
-    RawLength len = sizeof sa;
-    if (fd == kNoRawSocket || ::bind(native(fd), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::getsockname(native(fd), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    const RawSocket fd = rawOpen(SOCK_STREAM, true, family);
+    LoopbackSockaddr sa = loopbackOf(family, port);
+    if (fd == kNoRawSocket || ::bind(native(fd), sa.get(), sa.length) != 0 ||
+        ::getsockname(native(fd), sa.get(), &sa.length) != 0)
         qFatal("cannot bind a loopback socket");
-    port = ntohs(sa.sin_port);
+    port = sa.port();
     return fd;
 }
 
 }  // namespace
 
-RawListener::RawListener(int backlog)
+RawListener::RawListener(int backlog, int family, std::uint16_t port) : port_(port), family_(family)
 {
-    fd_ = boundLoopbackSocket(port_);
+    fd_ = boundLoopbackSocket(family, port_);
     if (::listen(native(fd_), backlog) != 0)
         qFatal("cannot listen on a loopback socket");
 }
@@ -39,9 +38,9 @@ RawListener::~RawListener()
 
 void RawListener::fillQueue()
 {
-    filler_ = rawOpen(SOCK_STREAM, false);
-    const sockaddr_in sa = loopbackAddress(port_);
-    if (::connect(native(filler_), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
+    filler_ = rawOpen(SOCK_STREAM, false, family_);
+    const LoopbackSockaddr sa = loopbackOf(family_, port_);
+    if (::connect(native(filler_), sa.get(), sa.length) != 0)
         qFatal("cannot fill the listen queue");
 }
 
@@ -60,9 +59,9 @@ RawSocket RawListener::accept(int timeoutMs)
     return fd;
 }
 
-RefusingPort::RefusingPort()
+RefusingPort::RefusingPort(int family, std::uint16_t port) : port_(port)
 {
-    fd_ = boundLoopbackSocket(port_);
+    fd_ = boundLoopbackSocket(family, port_);
 }
 
 RefusingPort::~RefusingPort() { rawClose(fd_); }

@@ -1,6 +1,7 @@
 #pragma once
-// The far end that our client connects to: a raw listening socket of its own on 127.0.0.1 at a port
-// the system chooses, so a fault of our socket layer cannot hide behind the same fault here.
+// The far end that our client connects to: a raw listening socket of its own on 127.0.0.1 (or ::1)
+// at a port the system chooses (or the one given), so a fault of our socket layer cannot hide
+// behind the same fault here.
 #include "support/RawSocket.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace testsupport {
 
 class RawListener {
 public:
-    explicit RawListener(int backlog = 5);
+    explicit RawListener(int backlog = 5, int family = AF_INET, std::uint16_t port = 0);
     ~RawListener();
     RawListener(const RawListener&) = delete;
     RawListener& operator=(const RawListener&) = delete;
@@ -26,13 +27,14 @@ public:
 private:
     RawSocket fd_ = kNoRawSocket;
     std::uint16_t port_ = 0;
+    int family_ = AF_INET;
     RawSocket filler_ = kNoRawSocket;
 };
 
-// A port on 127.0.0.1 that is taken but refuses every connection: bound, never listening.
+// A port on 127.0.0.1 (or ::1) that is taken but refuses every connection: bound, never listening.
 class RefusingPort {
 public:
-    RefusingPort();
+    explicit RefusingPort(int family = AF_INET, std::uint16_t port = 0);
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace testsupport {
 
@@ -33,7 +34,7 @@ inline constexpr int kRawReset = WSAECONNRESET;
 inline constexpr int kRawShutSending = SD_SEND;
 inline SOCKET native(RawSocket s) { return static_cast<SOCKET>(s); }
 inline int rawLastError() { return ::WSAGetLastError(); }
-inline RawSocket rawOpen(int type, bool nonBlocking)
+inline RawSocket rawOpen(int type, bool nonBlocking, int family = AF_INET)
 {
     static const bool started = [] {
         WSADATA data{};
@@ -41,7 +42,7 @@ inline RawSocket rawOpen(int type, bool nonBlocking)
     }();
     if (!started)
         return kNoRawSocket;
-    const SOCKET s = ::socket(AF_INET, type, 0);
+    const SOCKET s = ::socket(family, type, 0);
     if (s == INVALID_SOCKET)
         return kNoRawSocket;
     u_long on = nonBlocking ? 1 : 0;
@@ -81,9 +82,9 @@ inline constexpr int kRawReset = ECONNRESET;
 inline constexpr int kRawShutSending = SHUT_WR;
 inline int native(RawSocket s) { return static_cast<int>(s); }
 inline int rawLastError() { return errno; }
-inline RawSocket rawOpen(int type, bool nonBlocking)
+inline RawSocket rawOpen(int type, bool nonBlocking, int family = AF_INET)
 {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    const int fd = ::socket(family, type | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
     return fd < 0 ? kNoRawSocket : fd;
 }
 inline void rawSetNonBlocking(RawSocket s) { ::fcntl(native(s), F_SETFL, ::fcntl(native(s), F_GETFL) | O_NONBLOCK); }
@@ -103,5 +104,16 @@ inline int rawPoll(RawSocket s, short events, int timeoutMs, short& revents)
 inline constexpr short kRawIn = POLLIN;
 inline constexpr short kRawOut = POLLOUT;
 #endif
+
+// What a socket's close will do, as the system reports the socket's linger option: "on, N s" or
+// "off". Linger on with 0 s resets the connection at the close.
+inline std::string rawLinger(RawSocket s)
+{
+    linger value{};
+    RawLength length = sizeof value;
+    if (::getsockopt(native(s), SOL_SOCKET, SO_LINGER, reinterpret_cast<char*>(&value), &length) != 0)
+        return "unknown";
+    return value.l_onoff != 0 ? "on, " + std::to_string(value.l_linger) + " s" : "off";
+}
 
 }  // namespace testsupport

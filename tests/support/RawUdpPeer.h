@@ -1,6 +1,6 @@
 #pragma once
-// The other end of the UDP tests: a plain datagram socket of its own on 127.0.0.1, so that a fault
-// of our component cannot hide behind the same fault on the other side.
+// The other end of the UDP tests: a plain datagram socket of its own on 127.0.0.1 (or ::1), so that
+// a fault of our component cannot hide behind the same fault on the other side.
 #include "support/LoopbackAddress.h"
 
 #include <QCoreApplication>
@@ -13,15 +13,14 @@
 
 class RawUdpPeer {
 public:
-    // Bound to 127.0.0.1 and the given port (0: one the system chooses).
-    explicit RawUdpPeer(std::uint16_t port = 0)
+    // Bound to 127.0.0.1 (or ::1) and the given port (0: one the system chooses).
+    explicit RawUdpPeer(std::uint16_t port = 0, int family = AF_INET) : family_(family)
     {
-        fd_ = testsupport::rawOpen(SOCK_DGRAM, false);
-        sockaddr_in sa = testsupport::loopbackAddress(port);
-        bound_ = ::bind(testsupport::native(fd_), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        testsupport::RawLength len = sizeof sa;
-        ::getsockname(testsupport::native(fd_), reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
+        fd_ = testsupport::rawOpen(SOCK_DGRAM, false, family);
+        testsupport::LoopbackSockaddr sa = testsupport::loopbackOf(family, port);
+        bound_ = ::bind(testsupport::native(fd_), sa.get(), sa.length) == 0;
+        ::getsockname(testsupport::native(fd_), sa.get(), &sa.length);
+        port_ = sa.port();
     }
     ~RawUdpPeer() { testsupport::rawClose(fd_); }
     RawUdpPeer(const RawUdpPeer&) = delete;
@@ -32,9 +31,9 @@ public:
 
     bool sendTo(std::uint16_t port, const std::string& bytes) const
     {
-        const sockaddr_in sa = testsupport::loopbackAddress(port);
-        return ::sendto(testsupport::native(fd_), bytes.data(), static_cast<int>(bytes.size()), 0,
-                        reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == static_cast<long>(bytes.size());
+        const testsupport::LoopbackSockaddr sa = testsupport::loopbackOf(family_, port);
+        return ::sendto(testsupport::native(fd_), bytes.data(), static_cast<int>(bytes.size()), 0, sa.get(),
+                        sa.length) == static_cast<long>(bytes.size());
     }
 
     struct Datagram {
@@ -50,15 +49,18 @@ public:
             short ready = 0;
             if (testsupport::rawPoll(fd_, testsupport::kRawIn, 10, ready) == 1) {
                 std::string buffer(70000, '\0');
-                sockaddr_in from{};
-                testsupport::RawLength len = sizeof from;
+                testsupport::LoopbackSockaddr from;
+                from.length = sizeof from.storage;
                 const long n = ::recvfrom(testsupport::native(fd_), buffer.data(), static_cast<int>(buffer.size()), 0,
-                                          reinterpret_cast<sockaddr*>(&from), &len);
+                                          from.get(), &from.length);
                 if (n >= 0) {
                     buffer.resize(static_cast<std::size_t>(n));
-                    char ip[INET_ADDRSTRLEN];
-                    ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
-                    return Datagram{buffer, ntohs(from.sin_port), ip};
+                    char ip[INET6_ADDRSTRLEN];
+                    const void* address = family_ == AF_INET6
+                                              ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(from.get())->sin6_addr)
+                                              : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(from.get())->sin_addr);
+                    ::inet_ntop(family_, address, ip, sizeof ip);
+                    return Datagram{buffer, from.port(), ip};
                 }
             }
             if (deadline.hasExpired())
@@ -75,6 +77,7 @@ public:
     }
 
 private:
+    int family_ = AF_INET;
     testsupport::RawSocket fd_ = testsupport::kNoRawSocket;
     bool bound_ = false;
     std::uint16_t port_ = 0;

@@ -1,7 +1,9 @@
 // The UDP component against a raw POSIX socket on loopback: binding, sending, receiving, the
 // host lookup that runs while the event loop goes on, and the failures it reports.
 #include "base/Exceptions.h"
+#include "net/InetAddrText.h"
 #include "net/TNMUDP.h"
+#include "support/HeldResolver.h"
 #include "support/RawUdpPeer.h"
 
 #include <QSignalSpy>
@@ -13,14 +15,13 @@
 #endif
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 using namespace std::string_literals;
+using testsupport::HeldResolver;
 
 namespace {
 
@@ -81,34 +82,6 @@ std::string sendFailure(TNMUDP& udp, const std::string& payload)
     }
     return {};
 }
-
-// A resolver that answers only when the test lets it, to hold a lookup pending.
-class HeldResolver {
-public:
-    net::HostLookupWait::Resolver resolver()
-    {
-        return [state = state_](const std::string&) {
-            std::unique_lock lock(state->mutex);
-            state->released.wait(lock, [&] { return state->open; });
-            return net::HostLookup{0x7F000001, 0};
-        };
-    }
-    void release()
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->open = true;
-        state_->released.notify_all();
-    }
-    ~HeldResolver() { release(); }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 }  // namespace
 
@@ -210,6 +183,74 @@ private slots:
         QVERIFY(got);
         QCOMPARE(got->bytes, payload);
         QCOMPARE(got->fromPort, endpoint.udp->BoundPort());
+    }
+
+    void sendsToAndReceivesFromIpv6OnTheSamePort_data()
+    {
+        QTest::addColumn<QString>("host");
+        for (const char* host : {"::1", "[::1]", "0:0:0:0:0:0:0:1", "::1 and what follows a blank"})
+            QTest::newRow(host) << QString::fromLatin1(host);
+    }
+    void sendsToAndReceivesFromIpv6OnTheSamePort()
+    {
+        QFETCH(QString, host);
+        Endpoint endpoint;
+        RawUdpPeer six(0, AF_INET6);
+        QVERIFY(six.bound());
+        endpoint.aimAt(host.toStdString(), six.port());
+        QCOMPARE(sendFailure(*endpoint.udp, "to ::1"), ""s);
+        const auto got = six.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, "to ::1"s);
+        QCOMPARE(got->fromIp, "::1"s);
+        // From the port the IPv4 socket has: one local port for both families.
+        QCOMPARE(got->fromPort, endpoint.udp->BoundPort());
+
+        RawUdpPeer four;
+        QVERIFY(six.sendTo(endpoint.udp->BoundPort(), "from ::1"));
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(1), 5000);
+        QVERIFY(four.sendTo(endpoint.udp->BoundPort(), "from 127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(endpoint.received.size(), std::size_t(2), 5000);
+        QCOMPARE(endpoint.received[0].fromIp, "::1"s);
+        QCOMPARE(endpoint.received[0].port, static_cast<int>(six.port()));
+        QCOMPARE(endpoint.received[0].data, "from ::1"s);
+        QCOMPARE(endpoint.received[1].fromIp, "127.0.0.1"s);
+        QCOMPARE(endpoint.received[1].data, "from 127.0.0.1"s);
+    }
+
+    void aNameSendsToItsFirstAddress_data()
+    {
+        QTest::addColumn<bool>("ipv6First");
+        QTest::newRow("[::1, 127.0.0.1]") << true;
+        QTest::newRow("[127.0.0.1, ::1]") << false;
+    }
+    void aNameSendsToItsFirstAddress()
+    {
+        QFETCH(bool, ipv6First);
+        Endpoint endpoint;
+        RawUdpPeer six(0, AF_INET6);
+        RawUdpPeer four(six.port());
+        QVERIFY(four.bound());
+        const net::IpAddress ipv6 = *net::parseIpv6("::1");
+        const net::IpAddress ipv4 = net::IpAddress::ipv4(0x7F000001);
+        endpoint.udp->SetHostResolver([=](const std::string&) {
+            return net::HostLookup{ipv6First ? std::vector{ipv6, ipv4} : std::vector{ipv4, ipv6}, 0};
+        });
+        endpoint.aimAt("board", six.port());
+        QCOMPARE(sendFailure(*endpoint.udp, "to the first"), ""s);
+        const RawUdpPeer& first = ipv6First ? six : four;
+        const RawUdpPeer& second = ipv6First ? four : six;
+        QCOMPARE(first.nextBytes(), "to the first"s);
+        QVERIFY(!second.receive(100));
+    }
+
+    void aPortHeldForIpv6AloneIsReportedAsNotBound()
+    {
+        Endpoint endpoint;
+        RawUdpPeer holder(0, AF_INET6);
+        QVERIFY(holder.bound());
+        endpoint.udp->SetLocalPort(holder.port());
+        QCOMPARE(endpoint.udp->BindError(), 10048);
     }
 
     void refusesWhatCannotBeSent_data()

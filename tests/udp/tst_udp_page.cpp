@@ -73,6 +73,15 @@ private slots:
         QCOMPARE(shown(), std::vector<std::string>{});
     }
 
+    void pointedAtItselfOverIpv6ShowsItsOwnDatagram()
+    {
+        const QString port = QString::number(freeUdpPort());
+        setUp("::1", port, port);
+        form->btSend->click();
+        QTRY_COMPARE_WITH_TIMEOUT(paneLines(form->mUDP), QStringList{"::1, Port " + port + "[Hello]"}, 5000);
+        QCOMPARE(shown(), std::vector<std::string>{});
+    }
+
     void setupTakesTheFieldsAndEditsWaitForTheNextSetup()
     {
         RawUdpPeer peer;

@@ -1,0 +1,7 @@
+#include "app/StartingConsole.h"
+
+namespace app {
+
+void attachToStartingConsole() {}
+
+}  // namespace app

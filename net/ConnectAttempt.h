@@ -1,0 +1,51 @@
+#pragma once
+// One socket of a client's connection race: opened for its address's family, set up as the
+// client's sockets always were, and connecting without waiting. Its owner hears when the attempt
+// has ended; the socket of one that connected is handed over whole, its watch with it.
+#include "base/Exceptions.h"
+#include "net/Endpoint.h"
+#include "net/SocketWatch.h"
+
+#include <memory>
+
+namespace net {
+
+class ConnectAttempt final : private SocketEvents {
+public:
+    class Owner {
+    public:
+        // Connected or not (outcome()); the owner may end the attempt right there.
+        virtual void attemptEnded(ConnectAttempt& attempt) = 0;
+        // What escaped the owner while it handled that.
+        virtual void attemptFailure(const Exception& e) noexcept = 0;
+
+    protected:
+        ~Owner() = default;
+    };
+
+    explicit ConnectAttempt(Owner& owner) : owner_(owner) {}
+    // A socket not handed over is closed: the peer of one that connected meanwhile sees a reset.
+    ~ConnectAttempt();
+    ConnectAttempt(const ConnectAttempt&) = delete;
+    ConnectAttempt& operator=(const ConnectAttempt&) = delete;
+
+    // Opens, sets up and starts connecting. False when the attempt could not begin; a socket made
+    // by then is kept, for takeSocket().
+    bool begin(const IpEndpoint& remote);
+    // For an attempt that has ended: 0 when connected, else the system's reason.
+    int outcome() const;
+    // The socket, now the caller's, and its watch (none where it could not be watched), with
+    // `events` hearing of it from now on.
+    SocketHandle takeSocket(std::unique_ptr<SocketWatch>& watch, SocketEvents& events);
+
+private:
+    void onWritable() override;
+    void onReadable() override {}
+    void onBackgroundFailure(const Exception& e) noexcept override;
+
+    Owner& owner_;
+    SocketHandle fd_ = kNoSocket;
+    std::unique_ptr<SocketWatch> watch_;
+};
+
+}  // namespace net
