@@ -1,12 +1,12 @@
-# Sourced by the packaging tests. start_own_display starts Xvfb on the first free display number,
-# exports DISPLAY, leaves its process in xvfb_pid for the caller's exit trap, and waits until it
-# answers.
+# Sourced by the packaging tests. start_own_display [WIDTHxHEIGHT] starts Xvfb (1024x768 unless
+# given) on the first free display number, exports DISPLAY, leaves its process in xvfb_pid for the
+# caller's exit trap, and waits until it answers.
 start_own_display() {
-  local n display=
+  local n display= size=${1:-1024x768}
   for n in $(seq 90 120); do
     [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
   done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
