@@ -28,7 +28,7 @@ void configureApplication(QApplication& application)
     // Failures below the window reach the user through the error box.
     base::setErrorSink([](std::string_view message, std::string_view) { ErrorBox::show(message); });
     QApplication::setWindowIcon(QIcon(QPixmap(vornic)));
-    QApplication::setStyle(new ScaledMetricsStyle(styleMetricsScale(), new HintTimingStyle));
+    QApplication::setStyle(new ScaledMetricsStyle(styleMetricsScale(), screenScaleBeyondRatio(), new HintTimingStyle));
     application.installEventFilter(new HintDurationFilter(&application));
     // Thousands of boards or test clients may connect at once.
     net::raiseOpenFileLimit();

@@ -41,19 +41,17 @@ void applyDisplayScaleToFont()
     QApplication::setFont(font);
 }
 
-namespace {
-
-double dotsPerInchScale()
+// Qt gives the part of the screen's scale beyond the whole device pixel ratio as logical dots per
+// inch.
+double screenScaleBeyondRatio()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return (screen != nullptr ? screen->logicalDotsPerInch() : 96.0) / 96.0;
 }
 
-}  // namespace
-
 double layoutScale()
 {
-    const double asked = dotsPerInchScale() * takenScaleFactor();
+    const double asked = screenScaleBeyondRatio() * takenScaleFactor();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return asked;
@@ -63,7 +61,7 @@ double layoutScale()
 
 double styleMetricsScale()
 {
-    return layoutScale() / dotsPerInchScale();
+    return layoutScale() / screenScaleBeyondRatio();
 }
 
 }  // namespace app

@@ -27,4 +27,9 @@ double layoutScale();
 // by so that they follow the layout's scale too.
 double styleMetricsScale();
 
+// What the sizes a style takes from the system (see NativeStyleSizes.h) are to be scaled by
+// besides, to follow the screen's dots per inch as the others do: the part of the screen's scale
+// that the whole device pixel ratio leaves out (1.5 at 150 %, 1 at 200 %).
+double screenScaleBeyondRatio();
+
 }  // namespace app

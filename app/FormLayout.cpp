@@ -4,6 +4,7 @@
 #include "app/DisplayScale.h"
 #include "app/ScreenFit.h"
 #include "panes/LogPane.h"
+#include "text/LongLineEdit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -49,9 +50,11 @@ QLabel* label(QWidget* parent, const char* name, QRect rect, const char* caption
     return widget;
 }
 
+// A send field is made to hold a text of any length (see LongLineEdit); the others are plain.
+template <typename Field = QLineEdit>
 QLineEdit* edit(QWidget* parent, const char* name, QRect rect, const char* text, const char* hint)
 {
-    auto* field = place(new QLineEdit(QString::fromLatin1(text), parent), name, rect, hint);
+    auto* field = place(new Field(QString::fromLatin1(text), parent), name, rect, hint);
     // No length limit: Qt's default of 32767 would cut a pasted datagram text without a word.
     field->setMaxLength(std::numeric_limits<int>::max());
     return field;
@@ -122,7 +125,8 @@ void buildClientGroup(QGroupBox* box, const ClientControls& c)
     *c.sendLabel = label(box, c.names[2], {8, 56, 25, 13}, "Send");
     *c.ip = edit(box, c.names[3], {40, 24, 121, 21}, "localhost", "Enter the IP address of the server you want to connect to");
     *c.port = edit(box, c.names[4], {216, 24, 65, 21}, "5000", "Enter the PORT number of the server you want to connect to");
-    *c.send = edit(box, c.names[5], {40, 48, 449, 21}, "", "Enter data and press return to send the data");
+    *c.send = edit<text::LongLineEdit>(box, c.names[5], {40, 48, 449, 21}, "",
+                                       "Enter data and press return to send the data");
     *c.log = pane(box, c.names[6], {40, 72, 449, 81}, "This window shows the information received from the server");
     *c.connect = check(box, c.names[7], {312, 24, 97, 17}, "Connect", "Check to connect");
 }
@@ -185,7 +189,7 @@ void TTcpSrvForm::buildLayout()
     txtUDPport = edit(TabSheet2, "txtUDPport", {312, 24, 65, 21}, "5000", "Enter the PORT number of the board");
     txtUDPportC = edit(TabSheet2, "txtUDPportC", {312, 64, 65, 21}, "5000", "Enter the local PORT number you want to use");
     Button3 = button(TabSheet2, "Button3", {408, 24, 75, 57}, "Setup UDP", nullptr);
-    udpsend = edit(TabSheet2, "udpsend", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP");
+    udpsend = edit<text::LongLineEdit>(TabSheet2, "udpsend", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP");
     btSend = button(TabSheet2, "btSend", {208, 112, 75, 25}, "Send", "Press to send text");
     mUDP = pane(TabSheet2, "mUDP", {24, 160, 481, 353}, "Received UDP data");
     // mUDP is never trimmed like the other panes, but it cannot grow for ever either: it keeps

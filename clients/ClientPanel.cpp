@@ -79,8 +79,10 @@ void ClientPanel::sessionConnected(std::uint16_t error)
 
 void ClientPanel::dataAvailable()
 {
-    const std::string_view received = controls_.socket->ReceiveView();
-    controls_.pane->appendEntry(panes::PaneEntry{received, true, {}, received}, true);
+    // Read straight into the pane: a fast stream's bytes are copied once, by the system.
+    TWSocket& socket = *controls_.socket;
+    controls_.pane->appendReceived(socket.ReadableBytes(),
+                                   [&socket](char* room, std::size_t size) { return socket.Receive(room, size); });
 }
 
 void ClientPanel::sessionClosed()

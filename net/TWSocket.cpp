@@ -254,29 +254,41 @@ std::string TWSocket::ReceiveStr()
 
 std::string_view TWSocket::ReceiveView()
 {
-    if (fd_ < 0)
+    const std::size_t wanted = ReadableBytes();
+    if (wanted == 0)
         return {};
+    // The buffer is kept from read to read: a fresh string per read would be cleared byte by
+    // byte before the system fills it, which costs as much again as the read. A burst's large
+    // buffer is not kept for good.
+    if (received_.capacity() > kKeptReceiveBuffer && wanted <= kKeptReceiveBuffer)
+        std::string().swap(received_);
+    if (received_.size() < wanted)
+        received_.resize(wanted);
+    return std::string_view(received_.data(), Receive(received_.data(), wanted));
+}
+
+std::size_t TWSocket::ReadableBytes()
+{
+    if (fd_ < 0)
+        return 0;
     net::SysResult count{announcedReadable_, 0};
     announcedReadable_ = -1;
     if (count.value < 0)
         count = net::readableCount(fd_);
     if (!count.ok()) {
         failOperation(count.error);
-        return {};
+        return 0;
     }
-    if (count.value <= 0)
-        return {};
-    // The buffer is kept from read to read: a fresh string per read would be cleared byte by
-    // byte before the system fills it, which costs as much again as the read. A burst's large
-    // buffer is not kept for good.
-    const auto wanted = static_cast<std::size_t>(count.value);
-    if (received_.capacity() > kKeptReceiveBuffer && wanted <= kKeptReceiveBuffer)
-        std::string().swap(received_);
-    if (received_.size() < wanted)
-        received_.resize(wanted);
-    const net::SysResult got = net::receiveSome(fd_, received_.data(), wanted);
+    return count.value > 0 ? static_cast<std::size_t>(count.value) : 0;
+}
+
+std::size_t TWSocket::Receive(char* buffer, std::size_t size)
+{
+    if (fd_ < 0 || size == 0)
+        return 0;
+    const net::SysResult got = net::receiveSome(fd_, buffer, size);
     // A failed read gives nothing; a lost connection is reported by the close that follows.
-    return std::string_view(received_.data(), got.ok() ? static_cast<std::size_t>(got.value) : 0);
+    return got.ok() ? static_cast<std::size_t>(got.value) : 0;
 }
 
 void TWSocket::SendStr(std::string_view data)

@@ -61,6 +61,12 @@ public:
     std::string ReceiveStr();
     // The same, without a string of its own: valid until the next read.
     std::string_view ReceiveView();
+    // The same in two steps, for a reader that gives the room itself: how many bytes are readable
+    // at this moment (0 also when that cannot be told, a failure reported as a read's is), then
+    // the read of up to `size` of them into `buffer`, which returns how many came and reports
+    // nothing (a lost connection is reported by the close that follows).
+    std::size_t ReadableBytes();
+    std::size_t Receive(char* buffer, std::size_t size);
 
     TSessionConnected OnSessionConnected;
     TDataAvailable OnDataAvailable;

@@ -113,17 +113,31 @@ void LineStore::pushLines(std::string_view text, bool ontoEmptyLast)
 
 LineStore::Entry LineStore::placeEntry(std::string_view text)
 {
-    if (text.size() > 0xFFFFFFFFu - kBlockSize)
+    if (!text.empty())
+        std::memcpy(room(text.size()), text.data(), text.size());
+    return placeWritten(text.size());
+}
+
+char* LineStore::room(std::size_t size)
+{
+    if (size > 0xFFFFFFFFu - kBlockSize)
         throw std::length_error("entry too long for a pane");
+    if (size == 0)
+        return nullptr;
+    Block& tail = reserve(static_cast<std::uint32_t>(size));
+    return tail.data.get() + tail.used;
+}
+
+LineStore::Entry LineStore::placeWritten(std::size_t length)
+{
     Entry entry;
-    entry.length = static_cast<std::uint32_t>(text.size());
+    entry.length = static_cast<std::uint32_t>(length);
     if (entry.length == 0)
         return entry;
-    // One copy of the whole text, line breaks included; lines will point into it.
-    Block& tail = reserve(entry.length);
+    // The whole text, line breaks included, as one piece; lines will point into it.
+    Block& tail = blocks_.back();
     entry.block = firstBlock_ + static_cast<std::uint32_t>(blocks_.size() - 1);
     entry.offset = tail.used;
-    std::memcpy(tail.data.get() + tail.used, text.data(), entry.length);
     tail.used += entry.length;
     ++tail.lines;  // the entry's hold on its block
     return entry;

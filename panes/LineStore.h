@@ -41,6 +41,11 @@ public:
     // Copies the text. Its block stays, whatever else is released, until the entry's lines are
     // made (pushEntryLines) or it is let go.
     Entry placeEntry(std::string_view text);
+    // Room at the end of the store for an entry of up to `size` bytes, for bytes written there
+    // straight from where they come (a socket): valid until the store next changes.
+    char* room(std::size_t size);
+    // The first `length` bytes written into the room just given, placed as placeEntry places.
+    Entry placeWritten(std::size_t length);
     void letGo(const Entry& entry);
     std::string_view entryText(const Entry& entry) const;
     // The lines of a placed entry, as pushLines makes them; from `from` on (a line's start) when

@@ -60,6 +60,26 @@ QString glyphText(std::string_view bytes)
     return QString::fromUtf16(glyphs.data(), static_cast<qsizetype>(glyphs.size()));
 }
 
+// An update of the pane (see beginUpdate) for as long as it lives; none for no pane.
+class UpdateScope {
+public:
+    explicit UpdateScope(LogPane* pane) : pane_(pane)
+    {
+        if (pane_)
+            pane_->beginUpdate();
+    }
+    ~UpdateScope()
+    {
+        if (pane_)
+            pane_->endUpdate();
+    }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    LogPane* pane_;
+};
+
 // The lines of typed or pasted text: CR LF, CR and LF each end a line.
 std::vector<std::string> typedLines(const QString& typed)
 {
@@ -115,21 +135,8 @@ void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
 {
     // The bounded append is one update of the pane, however many rows it trims; the plain one
     // has no bracket. Either way the screen follows at the next frame.
-    if (bounded)
-        beginUpdate();
-    struct EndUpdate {
-        LogPane* pane;
-        ~EndUpdate()
-        {
-            if (pane)
-                pane->endUpdate();
-        }
-    } endUpdate{bounded ? this : nullptr};
-    std::string stamp;
-    if (timeStamps_) {
-        const QTime now = clock_();
-        stamp = timeStamp(now.hour(), now.minute(), now.second(), now.msec());
-    }
+    const UpdateScope update(bounded ? this : nullptr);
+    const std::string stamp = stampNow();
     files_->log(stamp, entry);
     // The plain view of an entry without a stamp is its text as it stands: no copy.
     std::string shown;
@@ -145,6 +152,31 @@ void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
         model_.appendLine(text);
     }
     scheduleFlush();
+}
+
+void LogPane::appendReceived(std::size_t size, const PaneModel::Fill& fill)
+{
+    if (hexView_ || timeStamps_) {
+        // Shown otherwise than as they came: read aside, then appended as any entry.
+        std::string bytes(size, '\0');
+        bytes.resize(size == 0 ? 0 : std::min(fill(bytes.data(), size), size));
+        appendEntry(PaneEntry{bytes, true, {}, bytes}, true);
+        return;
+    }
+    const UpdateScope update(this);
+    refreshMetrics();
+    const std::string_view received = model_.appendBounded(size, fill);
+    // Logged once they are in the pane: what the log does cannot reach the room they were read into.
+    files_->log({}, PaneEntry{received, true, {}, received});
+    scheduleFlush();
+}
+
+std::string LogPane::stampNow() const
+{
+    if (!timeStamps_)
+        return {};
+    const QTime now = clock_();
+    return timeStamp(now.hour(), now.minute(), now.second(), now.msec());
 }
 
 void LogPane::setHexView(bool on)

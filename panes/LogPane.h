@@ -37,6 +37,9 @@ public:
     void appendLine(std::string_view text);
     // Either append of an entry that may carry a peer's bytes (shown as such in the hex view).
     void appendEntry(const PaneEntry& entry, bool bounded);
+    // The bounded append of `size` bytes of a peer's, with no label, which `fill` writes (see
+    // PaneModel::Fill): where the pane shows them as they are, straight into its store.
+    void appendReceived(std::size_t size, const PaneModel::Fill& fill);
 
     // What the user chose in the pane's menu, also set by the owner from the settings.
     bool hexView() const { return hexView_; }
@@ -121,6 +124,8 @@ private:
         std::size_t column = 0;
     };
 
+    // The time stamp an entry begins with now, or nothing.
+    std::string stampNow() const;
     void scheduleFlush();
     void refreshMetrics();
     void fontChanged();

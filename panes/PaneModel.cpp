@@ -1,6 +1,7 @@
 #include "panes/PaneModel.h"
 
 #include "panes/ByteGlyphs.h"
+#include "panes/LineBreaks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,41 +19,14 @@ namespace {
 // Fewer bytes than this hold too few lines for the bound to drop many of them.
 constexpr std::size_t kUnsplitLeast = 4096;
 
-// The last LF before `end`, or npos. Written by hand because the standard library's backward
-// search goes a byte at a time and the system's fast one (memrchr) is not on every system; this
-// looks at eight bytes a step, so a long line without a break costs little to pass over.
-std::size_t lastLineFeed(std::string_view text, std::size_t end)
+// Fills the room with a copy of bytes held elsewhere.
+PaneModel::Fill copyOf(std::string_view bytes)
 {
-    const char* const bytes = text.data();
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kLineFeeds = kOnes * '\n';
-    while (end >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + end - 8, 8);
-        const std::uint64_t x = word ^ kLineFeeds;  // a zero byte where an LF is
-        if (((x - kOnes) & ~x & (kOnes << 7)) != 0)
-            break;
-        end -= 8;
-    }
-    while (end > 0) {
-        if (bytes[--end] == '\n')
-            return end;
-    }
-    return std::string_view::npos;
-}
-
-// Where the CR of the last CR LF that ends before `end` is; npos when there is none.
-std::size_t lastLineBreak(std::string_view text, std::size_t end)
-{
-    while (end >= 2) {
-        const std::size_t lf = lastLineFeed(text, end);
-        if (lf == std::string_view::npos || lf == 0)
-            break;
-        if (text[lf - 1] == '\r')
-            return lf - 1;
-        end = lf;
-    }
-    return std::string_view::npos;
+    return [bytes](char* room, std::size_t) {
+        if (!bytes.empty())
+            std::memcpy(room, bytes.data(), bytes.size());
+        return bytes.size();
+    };
 }
 
 }  // namespace
@@ -113,26 +87,43 @@ void PaneModel::forgetRows(std::size_t index)
     firstUnknown_ = std::min(firstUnknown_, index);
 }
 
+PaneModel::Filled PaneModel::fillStore(std::size_t size, const Fill& fill)
+{
+    char* const room = lines_.room(size);
+    const std::size_t written = size == 0 ? 0 : std::min(fill(room, size), size);
+    // The one look at the bytes on their way in, while they are still in the processor's cache.
+    const void* nul = written == 0 ? nullptr : std::memchr(room, '\0', written);
+    const std::size_t length = nul == nullptr ? written : static_cast<std::size_t>(static_cast<const char*>(nul) - room);
+    return Filled{lines_.placeWritten(length), nul != nullptr, std::string_view(room, written)};
+}
+
 void PaneModel::appendLine(std::string_view bytes)
 {
+    appendLine(bytes.size(), copyOf(bytes));
+}
+
+std::string_view PaneModel::appendLine(std::size_t size, const Fill& fill)
+{
     settled();
-    const std::size_t nul = bytes.find('\0');
-    const std::string_view text = bytes.substr(0, nul);
     const bool ontoEmptyLast = lastLineEmpty();
-    if (ontoEmptyLast) {
-        // The text goes onto the empty last line, and the line break after it starts a new one.
+    // The text goes onto an empty last line, and the line break after it starts a new one; after
+    // a last line the user typed on, a line break comes first and none after.
+    if (ontoEmptyLast)
         forgetRows(lines_.size() - 1);
-        lines_.pushLines(text, true);
-        if (nul == std::string_view::npos)
-            lines_.push({});
-    } else {
-        // The user typed after the last line break: a line break first, none after.
-        lines_.pushLines(text, false);
-    }
+    const Filled filled = fillStore(size, fill);
+    lines_.pushEntryLines(filled.entry, ontoEmptyLast);
+    if (ontoEmptyLast && !filled.cut)
+        lines_.push({});
     enforceCapacity();
+    return filled.written;
 }
 
 void PaneModel::appendBounded(std::string_view bytes)
+{
+    appendBounded(bytes.size(), copyOf(bytes));
+}
+
+std::string_view PaneModel::appendBounded(std::size_t size, const Fill& fill)
 {
     if (unsplit_ && showsMoreRowsThanTheBoundKeeps(*unsplit_)) {
         // The newest entry alone shows more rows than the bound and a batch: nothing before it
@@ -154,28 +145,20 @@ void PaneModel::appendBounded(std::string_view bytes)
     // of its newest rows at that trim (when it alone shows more rows than the bound keeps, at
     // the next look instead). An entry too short to hold more lines than the bound keeps is made
     // lines at once, as the server's are, one a line.
-    if (bytes.size() < kUnsplitLeast || lineCap_ != 0 || byteCap_ != 0) {
-        appendLine(bytes);
-        return;
-    }
-    const std::size_t nul = bytes.find('\0');
+    if (size < kUnsplitLeast || lineCap_ != 0 || byteCap_ != 0)
+        return appendLine(size, fill);
     // Where the entry still waiting to be cut ends, the pane's last line is.
     const bool ontoEmptyLast = cutPending_ ? endsWithEmptyLine(*cutPending_) : lastLineEmpty();
-    const LineStore::Entry placed = lines_.placeEntry(bytes.substr(0, nul));
-    unsplit_ = UnsplitEntry{placed, ontoEmptyLast, ontoEmptyLast && nul == std::string_view::npos};
+    const Filled filled = fillStore(size, fill);
+    unsplit_ = UnsplitEntry{filled.entry, ontoEmptyLast, ontoEmptyLast && !filled.cut};
+    return filled.written;
 }
 
 bool PaneModel::showsMoreRowsThanTheBoundKeeps(const UnsplitEntry& entry) const
 {
     // Each line after one of the entry's line breaks shows a row at least, but perhaps the last.
-    const std::string_view text = lines_.entryText(entry.bytes);
-    int lineBreaks = 0;
-    for (std::size_t end = text.size(); lineBreaks < kRowBound + kTrimBatch + 2; ++lineBreaks) {
-        end = lastLineBreak(text, end);
-        if (end == std::string_view::npos)
-            return false;
-    }
-    return true;
+    constexpr int kMore = kRowBound + kTrimBatch + 2;
+    return lineBreaksFromEnd(lines_.entryText(entry.bytes), kMore) == kMore;
 }
 
 bool PaneModel::endsWithEmptyLine(const UnsplitEntry& entry) const

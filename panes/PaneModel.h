@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,19 @@ public:
 
     explicit PaneModel(const RowMeasure& measure);
 
+    // Writes an entry's bytes straight into the pane's store, where they come from (a socket's
+    // read): given room for `size` bytes, returns how many it wrote there, at most `size`. It
+    // must not touch the pane.
+    using Fill = std::function<std::size_t(char* room, std::size_t size)>;
+
     // The plain line append: the text on a new line at the end, cut at its first zero byte.
     void appendLine(std::string_view bytes);
     // The bounded append: more than 200 rows shown, and the oldest go (50, or as many as bring the
     // pane back to 200 when one entry pushed it further), then the plain line append.
     void appendBounded(std::string_view bytes);
+    // The bounded append of what `fill` writes, which is not copied again: returns those bytes
+    // (also what follows a zero byte), valid until the pane next changes.
+    std::string_view appendBounded(std::size_t size, const Fill& fill);
     void clear();
     // Beyond this many lines or bytes the oldest lines go whole (0: no limit).
     void setCapacity(std::size_t lines, std::size_t bytes);
@@ -81,6 +90,14 @@ private:
         bool ontoEmptyLast = false;
         bool breakAfter = false;  // an empty line follows it
     };
+    // An entry's bytes written into the store and placed up to its first zero byte.
+    struct Filled {
+        LineStore::Entry entry;
+        bool cut = false;          // a zero byte ended it
+        std::string_view written;  // all that was written
+    };
+    Filled fillStore(std::size_t size, const Fill& fill);
+    std::string_view appendLine(std::size_t size, const Fill& fill);
     // Makes lines of the entries waiting, if there are any.
     const LineStore& settled() const;
     // The bound applied over an entry not yet made lines, by making lines of its newest rows

@@ -1,16 +1,17 @@
 #include "sending/SendEncoding.h"
 
 #include "base/NamedValues.h"
+#include "text/AnsiCodePage.h"
 
 #include <array>
 
 namespace sending {
 namespace {
 
-// Each byte's value as a hex digit, -1 for one that is none: a look-up rather than comparisons,
-// as a field may hold megabytes of digits.
-constexpr std::array<signed char, 256> kHexValues = [] {
-    std::array<signed char, 256> values{};
+// Each ASCII character's value as a hex digit, -1 for one that is none: a look-up rather than
+// comparisons, as a field may hold megabytes of digits.
+constexpr std::array<signed char, 128> kHexValues = [] {
+    std::array<signed char, 128> values{};
     for (auto& v : values)
         v = -1;
     for (int c = 0; c < 10; ++c)
@@ -22,26 +23,92 @@ constexpr std::array<signed char, 256> kHexValues = [] {
     return values;
 }();
 
-int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
+int hexValue(char16_t c) { return c < kHexValues.size() ? kHexValues[c] : -1; }
+int hexValue(char c) { return hexValue(static_cast<char16_t>(static_cast<unsigned char>(c))); }
 
-// How a byte of the field appears in a message: itself when printable, else its code.
-std::string shown(char c)
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The character that begins at `index`: one unit, or the two of a surrogate pair; a surrogate
+// without its partner stands for nothing a user can see, and is shown as the replacement character.
+char32_t characterAt(std::u16string_view text, std::size_t index)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F)
-        return std::string(1, c);
+    const char16_t unit = text[index];
+    if (isHighSurrogate(unit) && index + 1 < text.size() && isLowSurrogate(text[index + 1]))
+        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[index + 1] - 0xDC00);
+    if (isHighSurrogate(unit) || isLowSurrogate(unit))
+        return 0xFFFD;
+    return unit;
+}
+
+// A character in UTF-8, the messages' encoding. Written out because the standard library's
+// converters are deprecated, and it is four cases.
+std::string utf8Of(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// How a character of the field appears in a message: as typed when printable, else its code.
+std::string shown(std::u16string_view text, std::size_t index)
+{
+    const char32_t c = characterAt(text, index);
+    if (c >= 0x20 && c != 0x7F)
+        return utf8Of(c);
     static const char digits[] = "0123456789ABCDEF";
-    return std::string("\\x") + digits[byte >> 4] + digits[byte & 0xF];
+    return std::string("\\x") + digits[c >> 4] + digits[c & 0xF];
 }
 
-Encoded failure(std::size_t index, std::string message)
+// The column the user counts to the character at `index`: the second unit of a pair is no column.
+std::size_t columnOf(std::u16string_view text, std::size_t index)
 {
-    return {{}, EncodeError{index + 1, std::move(message)}};
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < index; ++i) {
+        if (!(i > 0 && isLowSurrogate(text[i]) && isHighSurrogate(text[i - 1])))
+            ++column;
+    }
+    return column;
 }
 
-std::string at(std::size_t index) { return " at column " + std::to_string(index + 1); }
+// Bytes already in the code page (a kept history text, read back) have a column each, and show as
+// themselves.
+std::string shown(std::string_view bytes, std::size_t index)
+{
+    return shown(text::charactersOf(bytes.substr(index, 1)), 0);
+}
 
-Encoded withEscapes(std::string_view text)
+std::size_t columnOf(std::string_view, std::size_t index) { return index + 1; }
+
+// A piece of text that stands for itself, as its bytes.
+void appendLiteral(std::string& bytes, std::u16string_view piece) { bytes += text::bytesOf(piece); }
+void appendLiteral(std::string& bytes, std::string_view piece) { bytes += piece; }
+
+template <typename View>
+Encoded failure(View text, std::size_t index, std::string message)
+{
+    return {{}, EncodeError{columnOf(text, index), index, std::move(message)}};
+}
+
+template <typename View>
+std::string at(View text, std::size_t index) { return " at column " + std::to_string(columnOf(text, index)); }
+
+template <typename View>
+Encoded withEscapes(View text)
 {
     std::string bytes;
     bytes.reserve(text.size());
@@ -49,13 +116,13 @@ Encoded withEscapes(std::string_view text)
     while (i < text.size()) {
         // The text up to the next backslash goes as it stands, in one piece.
         const std::size_t slash = text.find('\\', i);
-        bytes.append(text.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
-        if (slash == std::string_view::npos)
+        appendLiteral(bytes, text.substr(i, slash == View::npos ? View::npos : slash - i));
+        if (slash == View::npos)
             break;
         i = slash;
         if (i + 1 == text.size())
-            return failure(i, "Escape cut short" + at(i) + ": '\\'");
-        const char e = text[++i];
+            return failure(text, i, "Escape cut short" + at(text, i) + ": '\\'");
+        const auto e = text[++i];
         switch (e) {
         case 'r': bytes += '\r'; break;
         case 'n': bytes += '\n'; break;
@@ -65,11 +132,16 @@ Encoded withEscapes(std::string_view text)
         case 'x': {
             int value = 0;
             for (int k = 1; k <= 2; ++k) {
-                if (i + k >= text.size())
-                    return failure(i, "Escape cut short" + at(i) + ": '\\" + std::string(text.substr(i)) + "'");
+                if (i + k >= text.size()) {
+                    // What the escape holds so far: the x and at most one digit.
+                    std::string cut = "\\";
+                    for (std::size_t j = i; j < text.size(); ++j)
+                        cut += shown(text, j);
+                    return failure(text, i, "Escape cut short" + at(text, i) + ": '" + cut + "'");
+                }
                 const int digit = hexValue(text[i + k]);
                 if (digit < 0)
-                    return failure(i + k, "Not hex" + at(i + k) + ": '" + shown(text[i + k]) + "'");
+                    return failure(text, i + k, "Not hex" + at(text, i + k) + ": '" + shown(text, i + k) + "'");
                 value = value * 16 + digit;
             }
             bytes += static_cast<char>(value);
@@ -77,16 +149,18 @@ Encoded withEscapes(std::string_view text)
             break;
         }
         default:
-            return failure(i, "Unknown escape" + at(i) + ": '\\" + shown(e) + "'");
+            return failure(text, i, "Unknown escape" + at(text, i) + ": '\\" + shown(text, i) + "'");
         }
         ++i;
     }
     return {std::move(bytes), std::nullopt};
 }
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ':'; }
+template <typename Char>
+bool isSeparator(Char c) { return c == ' ' || c == '\t' || c == ',' || c == ':'; }
 
-Encoded fromHex(std::string_view text)
+template <typename View>
+Encoded fromHex(View text)
 {
     std::string bytes;
     bytes.reserve(text.size() / 2);
@@ -103,17 +177,35 @@ Encoded fromHex(std::string_view text)
         const std::size_t start = i;
         for (; i < text.size() && !isSeparator(text[i]); ++i) {
             if (hexValue(text[i]) < 0)
-                return failure(i, "Not hex" + at(i) + ": '" + shown(text[i]) + "'");
+                return failure(text, i, "Not hex" + at(text, i) + ": '" + shown(text, i) + "'");
         }
         if ((i - start) % 2 != 0)
-            return failure(i - 1, "Odd number of hex digits" + at(i - 1) + ": '" + shown(text[i - 1]) + "' has no pair");
+            return failure(text, i - 1,
+                           "Odd number of hex digits" + at(text, i - 1) + ": '" + shown(text, i - 1) + "' has no pair");
         for (std::size_t k = start; k < i; k += 2)
             bytes += static_cast<char>(hexValue(text[k]) * 16 + hexValue(text[k + 1]));
     }
     return {std::move(bytes), std::nullopt};
 }
 
+template <typename View>
+Encoded encode(View text, SendMode mode, LineEnd end)
+{
+    Encoded encoded;
+    switch (mode) {
+    case SendMode::Text: appendLiteral(encoded.bytes, text); break;
+    case SendMode::Escapes: encoded = withEscapes(text); break;
+    case SendMode::Hex: encoded = fromHex(text); break;
+    }
+    if (!encoded.error)
+        encoded.bytes += lineEndBytes(end);
+    return encoded;
+}
+
 }  // namespace
+
+Encoded encodeForSending(std::u16string_view text, SendMode mode, LineEnd end) { return encode(text, mode, end); }
+Encoded encodeForSending(std::string_view bytes, SendMode mode, LineEnd end) { return encode(bytes, mode, end); }
 
 std::string_view lineEndBytes(LineEnd end)
 {
@@ -124,19 +216,6 @@ std::string_view lineEndBytes(LineEnd end)
     case LineEnd::None: return "";
     }
     return "";
-}
-
-Encoded encodeForSending(std::string_view text, SendMode mode, LineEnd end)
-{
-    Encoded encoded;
-    switch (mode) {
-    case SendMode::Text: encoded.bytes.assign(text); break;
-    case SendMode::Escapes: encoded = withEscapes(text); break;
-    case SendMode::Hex: encoded = fromHex(text); break;
-    }
-    if (!encoded.error)
-        encoded.bytes += lineEndBytes(end);
-    return encoded;
 }
 
 std::string escapedText(std::string_view bytes)

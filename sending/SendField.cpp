@@ -44,7 +44,8 @@ SendField::~SendField() = default;
 
 std::optional<std::string> SendField::bytesToSend()
 {
-    Encoded encoded = encodeForSending(text::fieldBytes(field_), mode_, lineEnd_);
+    const QString typed = text::fieldText(field_);
+    Encoded encoded = encodeForSending(text::unitsOf(typed), mode_, lineEnd_);
     if (encoded.error) {
         showError(*encoded.error);
         return std::nullopt;
@@ -71,7 +72,7 @@ void SendField::sent()
 void SendField::showError(const EncodeError& error)
 {
     // Where the user is looking: at the field, the caret on the bad character.
-    field_->setCursorPosition(static_cast<int>(error.column) - 1);
+    text::setFieldCursor(field_, static_cast<qsizetype>(error.offset));
     field_->setFocus(Qt::OtherFocusReason);
     QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), QString::fromStdString(error.message), field_,
                        QRect(), kErrorShownMs);
@@ -228,7 +229,7 @@ bool SendField::eventFilter(QObject* watched, QEvent* event)
     const std::optional<std::string> text =
         key == Qt::Key_Up ? history_.older(text::fieldBytes(field_)) : history_.newer();
     if (text)
-        field_->setText(text::fromBytes(*text));
+        text::setFieldText(field_, text::fromBytes(*text));
     return true;
 }
 
@@ -241,7 +242,7 @@ void SendField::popUpMenu(QPoint at)
 
 QMenu* SendField::createMenu(QWidget* parent)
 {
-    QMenu* menu = field_->createStandardContextMenu();
+    QMenu* menu = text::createEditMenu(field_);
     menu->setParent(parent, menu->windowFlags());
     menu->addSeparator();
 

@@ -1,11 +1,13 @@
 // A 256 MiB stream of 64-byte text lines from a loopback peer, read by a bare recv loop, then by
-// "Client 1" of the window (its socket, handlers and pane), in rounds (default 5):
-//   bench_client_stream [rounds]
-// Prints for each round both times and their ratio, the two reading threads' processor times (in
-// their own code and in the system's, which on loopback includes sending work the reader does for
-// the peer), the pages the system mapped for them, and the times' ratio, the worst lateness of a
-// 10 ms timer while the window read (how long the window could not answer) and the pane's row
-// count; then the median of the rounds' speed ratios and the process's memory.
+// "Client 1" of the window (its socket, handlers and pane), in rounds (default 5) of several
+// streams each (default 4), the two readers in turn:
+//   bench_client_stream [rounds] [streams per round]
+// Prints for each round both readers' times over its streams and their ratio, the two reading
+// threads' processor times (in their own code and in the system's, which on loopback includes
+// sending work the reader does for the peer), the pages the system mapped for them, and the
+// times' ratio, the worst lateness of a 10 ms timer while the window read (how long the window
+// could not answer) and the pane's row count; then the median of the rounds' speed ratios and
+// the process's memory.
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -85,6 +87,12 @@ private:
 struct Reading {
     double seconds = 0;
     bench::ThreadTimes cpu;  // the reading thread's
+    Reading& operator+=(const Reading& other)
+    {
+        seconds += other.seconds;
+        cpu = cpu + other.cpu;
+        return *this;
+    }
 };
 
 Reading bareRecvLoop()
@@ -107,8 +115,7 @@ Reading bareRecvLoop()
 }
 
 struct WindowRun {
-    double seconds = 0;
-    bench::ThreadTimes cpu;
+    Reading reading;
     double worstTimerLateMs = 0;
     int rows = 0;
 };
@@ -134,8 +141,7 @@ WindowRun windowClient()
     bench::TimerLateness lateness;
     form.chkC1->setChecked(true);
     loop.exec();
-    run.seconds = bench::secondsSince(start);
-    run.cpu = bench::threadTimes() - cpuStart;
+    run.reading = {bench::secondsSince(start), bench::threadTimes() - cpuStart};
     lateness.stop();
     run.worstTimerLateMs = lateness.worstMs();
     run.rows = form.mClient1->rowCount();
@@ -149,27 +155,36 @@ int main(int argc, char** argv)
     bench::prepareWindowRun();
     QApplication application(argc, argv);
     // Rounds of the bare loop and the client in turn: on a shared machine one pair of runs can
-    // land on a busy or a quiet moment, so the median of the rounds' ratios is the figure.
+    // land on a busy or a quiet moment, so the median of the rounds' ratios is the figure. A
+    // stream is read in a tenth of a second, as long as a few of the system's time slices: each
+    // round reads several, in turn, so that one slice given to someone else weighs little.
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const double mib = static_cast<double>(kStreamBytes) / (1 << 20);
-    std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer, %d rounds\n", mib, rounds);
+    const int streams = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
+    const double mib = static_cast<double>(kStreamBytes) / (1 << 20) * streams;
+    std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer, %d rounds of %d streams\n",
+                static_cast<double>(kStreamBytes) / (1 << 20), rounds, streams);
     std::vector<double> speeds;
-    WindowRun window;
     for (int round = 1; round <= rounds; ++round) {
-        const Reading bare = bareRecvLoop();
-        window = windowClient();
-        speeds.push_back(bare.seconds / window.seconds);
-        std::printf("round %d\n", round);
-        std::printf("  bare recv loop:    %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, "
-                    "system %.3f s, %ld page faults)\n",
-                    bare.seconds, mib / bare.seconds, bare.cpu.total(), bare.cpu.user, bare.cpu.system,
-                    bare.cpu.pageFaults);
-        std::printf("  Client 1 + pane:   %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, "
-                    "system %.3f s, %ld page faults)\n",
-                    window.seconds, mib / window.seconds, window.cpu.total(), window.cpu.user, window.cpu.system,
-                    window.cpu.pageFaults);
+        Reading bare;
+        WindowRun window;
+        for (int stream = 0; stream < streams; ++stream) {
+            bare += bareRecvLoop();
+            const WindowRun run = windowClient();
+            window.reading += run.reading;
+            window.worstTimerLateMs = std::max(window.worstTimerLateMs, run.worstTimerLateMs);
+            window.rows = run.rows;
+        }
+        speeds.push_back(bare.seconds / window.reading.seconds);
+        const auto print = [mib](const char* who, const Reading& r) {
+            std::printf("  %-18s %7.3f s  (%7.1f MiB/s), reading thread busy %.3f s (own code %.3f s, system %.3f s, "
+                        "%ld page faults)\n",
+                        who, r.seconds, mib / r.seconds, r.cpu.total(), r.cpu.user, r.cpu.system, r.cpu.pageFaults);
+        };
+        std::printf("round %d (%.0f MiB each)\n", round, mib);
+        print("bare recv loop:", bare);
+        print("Client 1 + pane:", window.reading);
         std::printf("  speed client/bare: %7.2f; reading thread's processor time, bare/client: %.2f\n", speeds.back(),
-                    bare.cpu.total() / window.cpu.total());
+                    bare.cpu.total() / window.reading.cpu.total());
         std::printf("  worst 10 ms timer lateness while reading: %.1f ms; pane rows at the end: %d\n",
                     window.worstTimerLateMs, window.rows);
         std::fflush(stdout);

@@ -39,6 +39,10 @@ struct ThreadTimes {
     {
         return {user - earlier.user, system - earlier.system, pageFaults - earlier.pageFaults};
     }
+    ThreadTimes operator+(const ThreadTimes& more) const
+    {
+        return {user + more.user, system + more.system, pageFaults + more.pageFaults};
+    }
 };
 
 inline ThreadTimes threadTimes()

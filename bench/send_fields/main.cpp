@@ -262,10 +262,10 @@ int main(int argc, char** argv)
 
     // 3. Reading a field of 1 and 2 MiB.
     for (const auto mode : {sending::SendMode::Hex, sending::SendMode::Escapes}) {
-        const std::string unit = mode == sending::SendMode::Hex ? "0a 1B " : "ab\\x41\\r";
+        const std::u16string unit = mode == sending::SendMode::Hex ? u"0a 1B " : u"ab\\x41\\r";
         double seconds[2];
         for (int k = 0; k < 2; ++k) {
-            std::string text;
+            std::u16string text;
             while (text.size() < (std::size_t{1} << 20) << k)
                 text += unit;
             // The best of several rounds: the least disturbed by whatever else the machine does.

@@ -1,17 +1,20 @@
-// The window at a screen setting other than 96 dots per inch, run at three settings (see the
+// The window at a screen setting other than 96 dots per inch, run at several settings (see the
 // CMakeLists): every control lies inside its container and scales with its text, edges that meet
 // in the layout still meet, captions keep clear of their fields, the device pixel ratio stays
 // whole, and the whole window lies on the screen, at a smaller scale where the asked one would
-// not fit.
+// not fit. Each run names the scale it expects (VORNIC_EXPECTED_SCALE: device pixels for each
+// pixel at 96 dots per inch).
 #include "app/Application.h"
 #include "app/DisplayScale.h"
 #include "app/TcpSrvForm.h"
+#include "panes/LogPane.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QStyleOptionButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -26,6 +29,8 @@ class TestScaledLayout : public QObject {
         return w != nullptr ? w->geometry() : QRect();
     }
 
+    static double expectedScale() { return qEnvironmentVariable("VORNIC_EXPECTED_SCALE").toDouble(); }
+
 private slots:
     void init()
     {
@@ -37,12 +42,12 @@ private slots:
 
     void scaleIsTheSettingsOne()
     {
-        const double expected = qEnvironmentVariable("VORNIC_EXPECTED_SCALE").toDouble();
+        const double expected = expectedScale();
         QVERIFY(expected > 1.0);
-        QCOMPARE(app::layoutScale(), expected);
-        QCOMPARE(form->size(), QSize(qRound(545 * expected), qRound(568 * expected)));
         const qreal ratio = form->devicePixelRatioF();
         QCOMPARE(ratio, qreal(qRound(ratio)));
+        QCOMPARE(app::layoutScale() * ratio, expected);
+        QCOMPARE(form->size() * ratio, QSize(qRound(545 * expected), qRound(568 * expected)));
     }
 
     void everyControlLiesInsideItsContainer()
@@ -108,13 +113,22 @@ private slots:
         QVERIFY(checked >= 10);
     }
 
-    void checkBoxesScaleWithTheirText()
+    void checkBoxesAndScrollBarsScaleWithTheirText()
     {
-        // Fusion's square is 14 pixels at 96 dots per inch.
+        // At 96 dots per inch: Fusion's square and scroll bar are 14 pixels; Windows' own style
+        // takes them from the system's theme and metrics, a 13-pixel square and a 17-pixel bar.
+        const bool windowsStyle = QGuiApplication::platformName() == "windows";
+        const int squareAt96 = windowsStyle ? 13 : 14;
+        const int scrollBarAt96 = windowsStyle ? 17 : 14;
+        const qreal ratio = form->devicePixelRatioF();
         QStyleOptionButton option;
         option.initFrom(form->chkListen);
         const QRect square = form->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, form->chkListen);
-        QCOMPARE(square.width(), qRound(14 * qEnvironmentVariable("VORNIC_EXPECTED_SCALE").toDouble()));
+        const int expected = qRound(squareAt96 * expectedScale());
+        QCOMPARE(square.size() * ratio, QSize(expected, expected));
+        const QScrollBar* bar = form->DisplayMemo->verticalScrollBar();
+        QCOMPARE(qRound(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) * ratio),
+                 qRound(scrollBarAt96 * expectedScale()));
     }
 
     void wholeWindowOnTheScreen()

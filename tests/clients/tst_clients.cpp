@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTime>
 
 #include <cerrno>
 #include <memory>
@@ -369,6 +370,29 @@ private slots:
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes.size(), qsizetype(sent.size()));
         QVERIFY(bytes == QByteArray::fromStdString(sent));
+    }
+
+    void readsShowInTheViewChosen_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("stamps");
+        QTest::addColumn<QString>("shown");  // below "Client 1 connected"
+        QTest::newRow("hex view") << true << false << "4F 4B 0D 0A 00 78" + QString(33, ' ') + "OK...x\n";
+        QTest::newRow("time stamps") << false << true << "09:15:00.250 OK\n";
+        QTest::newRow("both") << true << true << "09:15:00.250 4F 4B 0D 0A 00 78" + QString(33, ' ') + "OK...x\n";
+    }
+
+    void readsShowInTheViewChosen()
+    {
+        QFETCH(bool, hex);
+        QFETCH(bool, stamps);
+        QFETCH(QString, shown);
+        connect1ToPeer();
+        form->mClient1->setClock([] { return QTime(9, 15, 0, 250); });
+        form->mClient1->setHexView(hex);
+        form->mClient1->setTimeStamps(stamps);
+        QVERIFY(peer->send(std::string("OK\r\n\0x", 6)));
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), QString("Client 1 connected\n") + shown, kWait);
     }
 
     void destroyingTheWindowClosesQuietly()

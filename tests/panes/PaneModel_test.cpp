@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -318,7 +320,10 @@ TEST(PaneModelRows, StreamEntriesCutAsTheRuleDoes)
     }
 }
 
-TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
+// The model's bounded append, given a piece: as a copy, or as bytes written into its store.
+using BoundedAppend = std::function<void(panes::PaneModel&, const std::string&)>;
+
+void agreesWithTheRowByRowRuleOverEveryMix(const BoundedAppend& appendBounded)
 {
     TenColumns measure;
     panes::PaneModel model{measure};
@@ -343,7 +348,7 @@ TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
         const unsigned r = random() % 100;
         const std::string& piece = pieces[random() % pieces.size()];
         if (r < 60) {
-            model.appendBounded(piece);
+            appendBounded(model, piece);
             reference.appendBounded(piece);
         } else if (r < 95) {
             model.appendLine(piece);
@@ -367,6 +372,30 @@ TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
         }
     }
     EXPECT_EQ(model.text(), reference.text());
+}
+
+TEST(PaneModelRows, AgreesWithTheRowByRowRuleOverEveryMix)
+{
+    agreesWithTheRowByRowRuleOverEveryMix([](panes::PaneModel& model, const std::string& piece) {
+        model.appendBounded(piece);
+    });
+}
+
+// A socket's read writes into the room the store gives, which may be more than the read brings:
+// what it wrote, and nothing more, is the entry, cut at a zero byte as any other.
+TEST(PaneModelRows, BytesWrittenIntoTheStoreAgreeWithTheRowByRowRule)
+{
+    agreesWithTheRowByRowRuleOverEveryMix([](panes::PaneModel& model, const std::string& piece) {
+        const std::size_t room = piece.size() + piece.size() % 3;
+        const std::string_view written = model.appendBounded(room, [&piece](char* at, std::size_t size) {
+            EXPECT_GE(size, piece.size());
+            piece.copy(at, piece.size());
+            // What lies beyond what was written must never be taken.
+            std::fill(at + piece.size(), at + size, '\n');
+            return piece.size();
+        });
+        EXPECT_EQ(written, piece);
+    });
 }
 
 }  // namespace

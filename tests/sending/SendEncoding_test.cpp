@@ -12,12 +12,12 @@ using sending::SendMode;
 
 struct Case {
     const char* what;
-    std::string text;
+    std::u16string text;
     SendMode mode;
     LineEnd end;
     std::string bytes;          // when it reads
     std::size_t errorColumn;    // 0: it reads
-    const char* errorMessage;
+    const char* errorMessage;   // UTF-8
 };
 
 }  // namespace
@@ -26,31 +26,31 @@ TEST(SendEncoding, EachModeAndLineEndAgainstTheBytesItStandsFor)
 {
     using std::string_literals::operator""s;
     const Case cases[] = {
-        {"text as it stands, CR LF", "time", SendMode::Text, LineEnd::CrLf, "time\r\n", 0, ""},
-        {"text keeps backslashes", "a\\nb", SendMode::Text, LineEnd::None, "a\\nb", 0, ""},
-        {"empty text, LF", "", SendMode::Text, LineEnd::Lf, "\n", 0, ""},
-        {"8-bit text, CR", "\xe9t\xe9", SendMode::Text, LineEnd::Cr, "\xe9t\xe9\r", 0, ""},
-        {"every escape", "\\r\\n\\t\\0\\\\\\x41\\xfF", SendMode::Escapes, LineEnd::None, "\r\n\t\0\\A\xff"s, 0, ""},
-        {"escapes amid text", "AT\\r", SendMode::Escapes, LineEnd::Lf, "AT\r\n", 0, ""},
-        {"unknown escape", "ab\\q", SendMode::Escapes, LineEnd::None, "", 4, "Unknown escape at column 4: '\\q'"},
-        {"escape at the end", "ab\\", SendMode::Escapes, LineEnd::None, "", 3, "Escape cut short at column 3: '\\'"},
-        {"\\x with one digit at the end", "\\x4", SendMode::Escapes, LineEnd::None, "", 2,
+        {"text as it stands, CR LF", u"time", SendMode::Text, LineEnd::CrLf, "time\r\n", 0, ""},
+        {"text keeps backslashes", u"a\\nb", SendMode::Text, LineEnd::None, "a\\nb", 0, ""},
+        {"empty text, LF", u"", SendMode::Text, LineEnd::Lf, "\n", 0, ""},
+        {"8-bit text, CR", u"\xe9t\xe9", SendMode::Text, LineEnd::Cr, "\xe9t\xe9\r", 0, ""},
+        {"every escape", u"\\r\\n\\t\\0\\\\\\x41\\xfF", SendMode::Escapes, LineEnd::None, "\r\n\t\0\\A\xff"s, 0, ""},
+        {"escapes amid text", u"AT\\r", SendMode::Escapes, LineEnd::Lf, "AT\r\n", 0, ""},
+        {"unknown escape", u"ab\\q", SendMode::Escapes, LineEnd::None, "", 4, "Unknown escape at column 4: '\\q'"},
+        {"escape at the end", u"ab\\", SendMode::Escapes, LineEnd::None, "", 3, "Escape cut short at column 3: '\\'"},
+        {"\\x with one digit at the end", u"\\x4", SendMode::Escapes, LineEnd::None, "", 2,
          "Escape cut short at column 2: '\\x4'"},
-        {"\\x with a letter that is not hex", "12\\x4g", SendMode::Escapes, LineEnd::None, "", 6,
+        {"\\x with a letter that is not hex", u"12\\x4g", SendMode::Escapes, LineEnd::None, "", 6,
          "Not hex at column 6: 'g'"},
-        {"\\x with a control", "\\x\t1", SendMode::Escapes, LineEnd::None, "", 3, "Not hex at column 3: '\\x09'"},
-        {"hex with blanks", "01 02 ff", SendMode::Hex, LineEnd::None, "\x01\x02\xff", 0, ""},
-        {"hex run", "0102FF", SendMode::Hex, LineEnd::None, "\x01\x02\xff", 0, ""},
-        {"hex with 0x and commas", "0x01,0x02", SendMode::Hex, LineEnd::None, "\x01\x02", 0, ""},
-        {"hex with colons and tabs", "de:ad\tBE:ef", SendMode::Hex, LineEnd::CrLf, "\xde\xad\xbe\xef\r\n", 0, ""},
-        {"hex zero byte", "00", SendMode::Hex, LineEnd::None, "\0"s, 0, ""},
-        {"empty hex", " , ", SendMode::Hex, LineEnd::None, "", 0, ""},
-        {"not hex", "01 02 0g", SendMode::Hex, LineEnd::None, "", 8, "Not hex at column 8: 'g'"},
-        {"odd run", "010", SendMode::Hex, LineEnd::None, "", 3, "Odd number of hex digits at column 3: '0' has no pair"},
-        {"lone digit between pairs", "01 2 03", SendMode::Hex, LineEnd::None, "", 4,
+        {"\\x with a control", u"\\x\t1", SendMode::Escapes, LineEnd::None, "", 3, "Not hex at column 3: '\\x09'"},
+        {"hex with blanks", u"01 02 ff", SendMode::Hex, LineEnd::None, "\x01\x02\xff", 0, ""},
+        {"hex run", u"0102FF", SendMode::Hex, LineEnd::None, "\x01\x02\xff", 0, ""},
+        {"hex with 0x and commas", u"0x01,0x02", SendMode::Hex, LineEnd::None, "\x01\x02", 0, ""},
+        {"hex with colons and tabs", u"de:ad\tBE:ef", SendMode::Hex, LineEnd::CrLf, "\xde\xad\xbe\xef\r\n", 0, ""},
+        {"hex zero byte", u"00", SendMode::Hex, LineEnd::None, "\0"s, 0, ""},
+        {"empty hex", u" , ", SendMode::Hex, LineEnd::None, "", 0, ""},
+        {"not hex", u"01 02 0g", SendMode::Hex, LineEnd::None, "", 8, "Not hex at column 8: 'g'"},
+        {"odd run", u"010", SendMode::Hex, LineEnd::None, "", 3, "Odd number of hex digits at column 3: '0' has no pair"},
+        {"lone digit between pairs", u"01 2 03", SendMode::Hex, LineEnd::None, "", 4,
          "Odd number of hex digits at column 4: '2' has no pair"},
-        {"0x with nothing after", "0x", SendMode::Hex, LineEnd::None, "", 2, "Not hex at column 2: 'x'"},
-        {"x within a group", "01x2", SendMode::Hex, LineEnd::None, "", 3, "Not hex at column 3: 'x'"},
+        {"0x with nothing after", u"0x", SendMode::Hex, LineEnd::None, "", 2, "Not hex at column 2: 'x'"},
+        {"x within a group", u"01x2", SendMode::Hex, LineEnd::None, "", 3, "Not hex at column 3: 'x'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,6 +65,51 @@ TEST(SendEncoding, EachModeAndLineEndAgainstTheBytesItStandsFor)
             EXPECT_EQ(encoded.bytes, "");
         }
     }
+}
+
+// The message names the character the user typed, not the byte the code page has for it (or the
+// '?' it has for none), and counts columns as the user does: an emoji is one character though the
+// field holds it as two units. The caret goes to the unit where the character begins.
+TEST(SendEncoding, TheBadCharacterIsNamedAsTypedAtTheColumnTheUserCounts)
+{
+    struct Row {
+        const char* what;
+        std::u16string text;
+        SendMode mode;
+        const char* message;  // UTF-8
+        std::size_t column;
+        std::size_t offset;
+    };
+    const Row rows[] = {
+        {"ASCII", u"01 0g", SendMode::Hex, "Not hex at column 5: 'g'", 5, 4},
+        {"a full-width digit", u"\uFF11", SendMode::Hex, "Not hex at column 1: '１'", 1, 0},
+        {"a full-width digit after pairs", u"01 \uFF10\uFF11", SendMode::Hex, "Not hex at column 4: '０'", 4, 3},
+        {"an emoji that is not hex", u"01 \U0001F600", SendMode::Hex, "Not hex at column 4: '😀'", 4, 3},
+        {"an emoji before the bad character", u"\U0001F600\\q", SendMode::Escapes, "Unknown escape at column 3: '\\q'",
+         3, 3},
+        {"two emoji before a bad digit", u"\U0001F600\U0001F680\\x4g", SendMode::Escapes, "Not hex at column 6: 'g'", 6, 7},
+        {"a code-page character", u"01 \u20AC", SendMode::Hex, "Not hex at column 4: '€'", 4, 3},
+        {"a code-page character escaped", u"\\\u00E9", SendMode::Escapes, "Unknown escape at column 2: '\\é'", 2, 1},
+        {"a full-width escape", u"ab\\\uFF4E", SendMode::Escapes, "Unknown escape at column 4: '\\ｎ'", 4, 3},
+        {"a full-width hex digit in an escape", u"\\x4\uFF11", SendMode::Escapes, "Not hex at column 4: '１'", 4, 3},
+        {"half an emoji", u"01 \xD83D", SendMode::Hex, "Not hex at column 4: '\uFFFD'", 4, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const sending::Encoded encoded = sending::encodeForSending(r.text, r.mode, LineEnd::None);
+        ASSERT_TRUE(encoded.error.has_value());
+        EXPECT_EQ(encoded.error->message, r.message);
+        EXPECT_EQ(encoded.error->column, r.column);
+        EXPECT_EQ(encoded.error->offset, r.offset);
+    }
+}
+
+// What reads goes as the code page's bytes: its characters as their byte, others as '?'.
+TEST(SendEncoding, TypedCharactersGoAsTheCodePagesBytes)
+{
+    using sending::encodeForSending;
+    EXPECT_EQ(encodeForSending(u"\u20AC\u00E9\uFF11", SendMode::Text, LineEnd::None).bytes, "\x80\xE9?");
+    EXPECT_EQ(encodeForSending(u"\u20AC\\x41\uFF11", SendMode::Escapes, LineEnd::None).bytes, "\x80" "A?");
 }
 
 TEST(SendEncoding, SettingsNamesGoBothWays)

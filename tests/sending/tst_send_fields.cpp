@@ -14,6 +14,8 @@
 #include "support/RawListener.h"
 #include "support/RawUdpPeer.h"
 #include "support/SettingsFolder.h"
+#include "text/FieldText.h"
+#include "text/LongLineEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,6 +208,75 @@ private slots:
         form->txtSend1->setText("probe");
         pressReturn1();
         QCOMPARE(peer->receive(7), std::string("probe\r\n"));
+    }
+
+    // The message shows the character as it was typed, at the column the user counts (an emoji is
+    // one), and the caret goes onto it, also far into a long text.
+    void aBadCharacterIsNamedAsTypedWithTheCaretOnIt_data()
+    {
+        QTest::addColumn<SendMode>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qsizetype>("caret");  // in the field's text, in UTF-16 units
+        QTest::newRow("a full-width digit") << SendMode::Hex << QString::fromUtf16(u"\uFF11")
+                                            << QString::fromUtf8("Not hex at column 1: '１'") << qsizetype{0};
+        QTest::newRow("an emoji before a bad escape") << SendMode::Escapes << QString::fromUtf16(u"\U0001F600 \\q")
+                                                      << QString("Unknown escape at column 4: '\\q'") << qsizetype{4};
+        QTest::newRow("a code-page character") << SendMode::Hex << QString::fromUtf16(u"01 \u20AC")
+                                               << QString::fromUtf8("Not hex at column 4: '€'") << qsizetype{3};
+        const QString pairs = QString("01 ").repeated(349525);
+        QTest::newRow("at the end of a megabyte") << SendMode::Hex << pairs + "0g"
+                                                  << QString("Not hex at column %1: 'g'").arg(pairs.size() + 2)
+                                                  << pairs.size() + 1;
+    }
+    void aBadCharacterIsNamedAsTypedWithTheCaretOnIt()
+    {
+        QFETCH(SendMode, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(qsizetype, caret);
+        connectClient1();
+        form->sendField1->setMode(mode);
+        text::setFieldText(form->txtSend1, typed);
+        pressReturn1();
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), message, kWait);
+        QCOMPARE(dynamic_cast<text::LongLineEdit*>(form->txtSend1)->wholeCursorPosition(), caret);
+        QVERIFY(text::fieldText(form->txtSend1) == typed);
+        QCOMPARE(peer->receiveFor(100), std::string());
+    }
+
+    // What a field holds beyond what it shows at once goes, byte for byte, also after an edit.
+    void returnSendsTheWholeOfALongText()
+    {
+        connectClient1();
+        QString typed = QString("0123456789abcdef").repeated(65536);
+        text::setFieldText(form->txtSend1, typed);
+        text::setFieldCursor(form->txtSend1, typed.size() / 2);
+        QTest::keyClicks(form->txtSend1, "MID");
+        typed.insert(typed.size() / 2, "MID");
+        pressReturn1();
+        const std::string expected = typed.toStdString() + "\r\n";
+        const std::string received = peer->receive(expected.size(), 20000);
+        QCOMPARE(received.size(), expected.size());
+        QVERIFY(received == expected);
+    }
+
+    // A long text being typed is what Down brings back after a walk through the history.
+    void theHistoryBringsBackALongTextBeingTyped()
+    {
+        connectClient1();
+        form->txtSend1->setText("who");
+        pressReturn1();
+        QCOMPARE(peer->receive(5), std::string("who\r\n"));
+        const QString typed = QString("0123456789abcdef").repeated(65536);
+        text::setFieldText(form->txtSend1, typed);
+        QTest::keyClick(form->txtSend1, Qt::Key_Up);
+        QCOMPARE(text::fieldText(form->txtSend1), QString("who"));
+        QTest::keyClick(form->txtSend1, Qt::Key_Down);
+        QVERIFY(text::fieldText(form->txtSend1) == typed);
+        pressReturn1();
+        const std::string expected = typed.toStdString() + "\r\n";
+        QVERIFY(peer->receive(expected.size(), 20000) == expected);
     }
 
     void historyWalksAndSurvivesARestart()

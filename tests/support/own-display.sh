@@ -1,14 +1,18 @@
-# Sourced by the packaging tests. start_own_display starts Xvfb on the first free display number,
-# exports DISPLAY, leaves its process in xvfb_pid for the caller's exit trap, and waits until it
-# answers.
+# Sourced by the packaging tests. start_own_display [WIDTHxHEIGHT] starts Xvfb (1024x768 unless
+# given) on a display number it finds free, exports DISPLAY, leaves its process in xvfb_pid for the
+# caller's exit trap, and waits until it answers.
+# Xvfb picks the number itself (-displayfd) because only the server can tell whether a number is
+# free: another display of the same network namespace holds its socket without a lock file this
+# test can see (a test run in a chroot beside the host's), and a number chosen by looking for lock
+# files would then reach that other server.
 start_own_display() {
-  local n display=
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local size=${1:-1024x768} number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=$display
+  for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+  rm -f "$number_file"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 

@@ -6,8 +6,10 @@
 # program under wine writes nothing when its output is a pipe or a file, so its results go to a
 # file of their own (-o FILE,txt) that is printed afterwards. Each program starts without a
 # settings file (its application-data folder is a fresh one of its own) and in the English (US)
-# regional settings, which wine takes from LC_ALL. WINEPREFIX and WINEPATH come from the caller
-# (scripts/windows-test.sh).
+# regional settings, which wine takes from LC_ALL, and with the screen setting VORNIC_WINE_DPI
+# (wine's LogPixels: 96 for 100 %, 144 for 150 %; 96 unless given). The prefix keeps that
+# setting, so each run sets it for itself and a run at another one sets 96 back when it ends.
+# WINEPREFIX and WINEPATH come from the caller (scripts/windows-test.sh).
 set -u
 kind=$1
 program=$2
@@ -21,11 +23,13 @@ export WINEDEBUG=-all LC_ALL=en_US.UTF-8
 # A line of the batch file, as cmd reads it (printf: a shell's echo would take "\t" for a tab).
 line() { printf '%s\r\n' "$1"; }
 windows() { winepath -w "$1" 2>/dev/null; }
+screen_setting() { line "reg add \"HKCU\\Control Panel\\Desktop\" /v LogPixels /t REG_DWORD /d $1 /f >nul"; }
 write_batch() {
   {
     line "@echo off"
     # Written first: where it is missing, wine never ran the batch at all.
     line "echo started> \"$(windows "$work/started")\""
+    screen_setting "${VORNIC_WINE_DPI:-96}"
     line "set \"APPDATA=$(windows "$work/appdata")\""
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
       line "set \"$1\""
@@ -37,7 +41,9 @@ write_batch() {
     else
       line "\"$(windows "$program")\" $* > \"$(windows "$work/out.txt")\" 2>&1"
     fi
-    line "exit /b %ERRORLEVEL%"
+    line "set status=%ERRORLEVEL%"
+    [ "${VORNIC_WINE_DPI:-96}" = 96 ] || screen_setting 96
+    line "exit /b %status%"
   } >"$work/run.bat"
 }
 

@@ -5,6 +5,7 @@
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/RawUdpPeer.h"
+#include "text/FieldText.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,7 +202,7 @@ private slots:
         setUp("127.0.0.1", QString::number(peer.port()), "0");
         const QString longest(TNMUDP::kMaxDatagram, QChar('L'));
         form->udpsend->setText(longest);
-        QCOMPARE(form->udpsend->text().size(), longest.size());
+        QCOMPARE(text::fieldText(form->udpsend).size(), longest.size());
         form->btSend->click();
         QCOMPARE(peer.nextBytes(), longest.toStdString());
 
