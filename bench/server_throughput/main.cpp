@@ -183,6 +183,19 @@ struct BareSession {
     net::LineFramer framer;
 };
 
+// The replies written straight into the read batch's output, as a good server writes them: no
+// list or string made per line.
+class RepliesInto final : public server::SessionActions {
+public:
+    explicit RepliesInto(std::string& out) : out_(out) {}
+    void send(std::string_view piece) override { out_.append(piece); }
+    void closeAfterNotification() override {}
+    void postTestRequest() override {}
+
+private:
+    std::string& out_;
+};
+
 void serveBare(int listener, const std::atomic<bool>& stop)
 {
     const int ep = ::epoll_create1(EPOLL_CLOEXEC);
@@ -224,11 +237,9 @@ void serveBare(int listener, const std::atomic<bool>& stop)
             }
             // What one read produced is answered with one write, as a good event-driven server does.
             out.clear();
-            while (session.framer.nextLine(line)) {
-                for (const server::SessionAction& a : server::interpretCommand(server::stripLineEnd(line), context))
-                    if (a.kind == server::SessionAction::Kind::Send)
-                        out += a.bytes;
-            }
+            RepliesInto replies(out);
+            while (session.framer.nextLine(line))
+                server::interpretCommand(server::stripLineEnd(line), context, replies);
             for (std::size_t sent = 0; sent < out.size();) {
                 const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0)
