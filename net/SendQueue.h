@@ -2,26 +2,46 @@
 // Bytes waiting to be written to a connection, in the order they were given, without limit;
 // storage only while some wait.
 #include <cstddef>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace net {
 
 class SendQueue {
 public:
-    void append(std::string_view bytes);
+    SendQueue() = default;
+    SendQueue(const SendQueue&) = delete;
+    SendQueue& operator=(const SendQueue&) = delete;
+    ~SendQueue() { clear(); }
+
+    // A server's reply comes in several small pieces, each appended here: while they fit, a
+    // piece costs a copy and nothing more.
+    void append(std::string_view bytes)
+    {
+        if (bytes.size() <= capacity_ - end_ && !bytes.empty()) {
+            std::memcpy(storage_.get() + end_, bytes.data(), bytes.size());
+            end_ += bytes.size();
+        } else if (!bytes.empty()) {
+            appendGrowing(bytes);
+        }
+    }
     // The oldest bytes not yet written, as one run.
-    std::string_view pending() const { return std::string_view(bytes_).substr(written_); }
+    std::string_view pending() const { return {storage_.get() + begin_, end_ - begin_}; }
     // The first count bytes of pending() were written.
     void consume(std::size_t count);
-    bool empty() const { return written_ == bytes_.size(); }
-    std::size_t size() const { return bytes_.size() - written_; }
+    bool empty() const { return begin_ == end_; }
+    std::size_t size() const { return end_ - begin_; }
     void clear();
 
 private:
+    void appendGrowing(std::string_view bytes);
+
     static constexpr std::size_t kLeastStorage = 64;
-    std::string bytes_;
-    std::size_t written_ = 0;
+    std::unique_ptr<char[]> storage_;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;  // the first byte not yet written
+    std::size_t end_ = 0;
 };
 
 }  // namespace net

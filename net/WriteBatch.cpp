@@ -26,11 +26,6 @@ WriteBatch::~WriteBatch()
     --depth_;
 }
 
-bool WriteBatch::open()
-{
-    return depth_ > 0;
-}
-
 void WriteBatch::defer(QueuedWriter* writer)
 {
     queued_.push_back(writer);

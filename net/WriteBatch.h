@@ -24,7 +24,7 @@ public:
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
-    static bool open();
+    static bool open() { return depth_ > 0; }
     // Asks for writer->writeQueued() when the outermost batch closes; the writer asks once per
     // batch (writeQueued() is its sign that it may ask again).
     static void defer(QueuedWriter* writer);
