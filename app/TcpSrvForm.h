@@ -3,8 +3,10 @@
 // user actions and socket notifications to each subsystem. Construction, wiring and lifecycle
 // live in TcpSrvForm.cpp; each subsystem defines its own handlers in its own folder.
 #include "app/GrowingLayout.h"
+#include "net/LastShownAddress.h"
 #include "server/AnswerChoices.h"
 #include "server/RulesDialog.h"
+#include "server/SessionCommand.h"
 #include "settings/PaneChoices.h"
 #include "settings/TFormPlacement.h"
 
@@ -206,4 +208,6 @@ private:
     bool closeHeld_ = false;
     // The pane line of the server's last received line, its storage used again for the next.
     std::string receivedLine_;
+    net::LastShownAddress receivedFrom_;
+    server::CommandContext commandContext_;
 };

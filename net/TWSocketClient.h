@@ -51,6 +51,7 @@ public:
     // "fe80::1%eth0"; where a port follows, net::addressWithPort() puts the brackets.
     std::string PeerAddr() const;
     std::string PeerPort() const;
+    const net::IpEndpoint& Peer() const { return peer_; }
 
     std::string Banner;
     bool LineMode = false;

@@ -85,7 +85,8 @@ void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
     auto& session = static_cast<TTcpSrvClient&>(sender);
     server::keepLastLine(session.LastLine, session.ReceiveView());
     // The pane's line and the sender's name that starts it, made in storage kept from line to line.
-    const std::size_t from = server::writeReceivedLogLine(receivedLine_, session.PeerAddr(), session.LastLine);
+    const std::size_t from =
+        server::writeReceivedLogLine(receivedLine_, receivedFrom_.of(session.Peer().address), session.LastLine);
     const std::string_view logged = receivedLine_;
     AppendPaneLine(panes::PaneEntry{logged, true, logged.substr(0, from), session.LastLine}, DisplayMemo);
     // Echo answered the bytes as they came; silence answers nothing.
@@ -166,30 +167,35 @@ void TTcpSrvForm::btAnswersRulesClick()
 
 void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
 {
-    server::CommandContext context;
-    context.connected = client.State() == wsConnected;
-    context.dateTimeNow = [this] { return server::localDateTimeText(Clock()); };
-    context.sessionsOldestFirst = [this] {
-        std::vector<server::PeerEntry> sessions;
-        for (int i = 0; i < WSocketServer1->ClientCount(); ++i) {
-            const auto& session = static_cast<const TTcpSrvClient&>(*WSocketServer1->Client(i));
-            sessions.push_back({session.PeerAddr(), session.PeerPort(), server::localDateTimeText(session.ConnectedAt)});
-        }
-        return sessions;
-    };
+    // Made once: what "time" and "who" ask for is looked up only when they ask.
+    if (!commandContext_.dateTimeNow) {
+        commandContext_.dateTimeNow = [this] { return server::localDateTimeText(Clock()); };
+        commandContext_.sessionsOldestFirst = [this] {
+            std::vector<server::PeerEntry> sessions;
+            for (int i = 0; i < WSocketServer1->ClientCount(); ++i) {
+                const auto& session = static_cast<const TTcpSrvClient&>(*WSocketServer1->Client(i));
+                sessions.push_back({session.PeerAddr(), session.PeerPort(), server::localDateTimeText(session.ConnectedAt)});
+            }
+            return sessions;
+        };
+    }
+    commandContext_.connected = client.State() == wsConnected;
     // Replies go straight into the session's output, piece by piece.
     struct ToSession : server::SessionActions {
         TTcpSrvClient& client;
         TTcpSrvForm& form;
+        int held = -1;  // asked at the first piece of a reply: whether a file being sent holds it
         ToSession(TTcpSrvClient& c, TTcpSrvForm& f) : client(c), form(f) {}
         void send(std::string_view piece) override
         {
             // Not inside a file being sent to the session.
-            if (!form.serverChannel_->holdsAnswersTo(client))
+            if (held < 0)
+                held = form.serverChannel_->holdsAnswersTo(client) ? 1 : 0;
+            if (held == 0)
                 client.SendStr(piece);
         }
         void closeAfterNotification() override { client.CloseDelayed(); }
         void postTestRequest() override { client.PostTestException(); }
     } actions{client, *this};
-    server::interpretCommand(client.LastLine, context, actions);
+    server::interpretCommand(client.LastLine, commandContext_, actions);
 }
