@@ -23,6 +23,8 @@ public:
 
     // Rows a line was last measured at; -1 when not measured since it changed.
     int rows(std::size_t index) const { return lines_[index].rows; }
+    bool lineEmpty(std::size_t index) const { return lines_[index].length == 0; }
+    bool lastLineEmpty() const { return lines_.back().length == 0; }
     void setRows(std::size_t index, int rows) { lines_[index].rows = rows; }
     void forgetAllRows();
 

@@ -301,13 +301,18 @@ QString LogPane::selectedText() const
 void LogPane::refreshMetrics()
 {
     // The width comes from the pane's own geometry, which is right as soon as it is set, also
-    // before the pane is first shown and its viewport laid out.
-    const int width = std::max(1, contentsRect().width() - 2 * kMargin);
-    if (width == metricsWidth_ && !fontChanged_)
+    // before the pane is first shown and its viewport laid out. Asked at every append: the
+    // pane's own width tells at once whether anything can have changed, its contents' width
+    // (through the frame's and the style's margins) takes far longer to work out.
+    if (width() == measuredOuterWidth_ && !fontChanged_)
         return;
-    metricsWidth_ = width;
+    measuredOuterWidth_ = width();
+    const int rowWidth = std::max(1, contentsRect().width() - 2 * kMargin);
+    if (rowWidth == metricsWidth_ && !fontChanged_)
+        return;
+    metricsWidth_ = rowWidth;
     fontChanged_ = false;
-    const WrapMetrics metrics = wrapMetricsFor(paintFont_, width);
+    const WrapMetrics metrics = wrapMetricsFor(paintFont_, rowWidth);
     if (metrics == measure_.metrics)
         return;
     measure_.metrics = metrics;
@@ -499,6 +504,8 @@ bool LogPane::event(QEvent* e)
     // The user never edits a pane that lags behind its appends.
     if (isUserInput(e->type()))
         flush();
+    if (e->type() == QEvent::ContentsRectChange)
+        measuredOuterWidth_ = -1;
     if (e->type() == QEvent::ShortcutOverride) {
         // Editing keys belong to the pane while it has the focus, not to window shortcuts.
         auto* key = static_cast<QKeyEvent*>(e);

@@ -156,6 +156,7 @@ private:
     int ascent_ = 0;
     int rowHeight_ = 1;
     int metricsWidth_ = -1;     // the width the metrics were made for
+    int measuredOuterWidth_ = -1;  // the pane's own width then; -1 once its margins changed
     bool fontChanged_ = true;
     QTimer* flushTimer_ = nullptr;
     QBasicTimer blink_;

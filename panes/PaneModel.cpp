@@ -20,14 +20,15 @@ namespace {
 constexpr std::size_t kUnsplitLeast = 4096;
 
 // Fills the room with a copy of bytes held elsewhere.
-PaneModel::Fill copyOf(std::string_view bytes)
-{
-    return [bytes](char* room, std::size_t) {
+struct CopyOf {
+    std::string_view bytes;
+    std::size_t operator()(char* room, std::size_t) const
+    {
         if (!bytes.empty())
             std::memcpy(room, bytes.data(), bytes.size());
         return bytes.size();
-    };
-}
+    }
+};
 
 }  // namespace
 
@@ -61,7 +62,8 @@ int PaneModel::rowsOfLine(std::size_t index) const
     settled();
     int rows = lines_.rows(index);
     if (rows < 0) {
-        rows = measure_.rowsOf(lines_.line(index));
+        // An empty line, such as the one every entry leaves last, is one row unmeasured.
+        rows = lines_.lineEmpty(index) ? 1 : measure_.rowsOf(lines_.line(index));
         lines_.setRows(index, rows);
         knownRows_ += rows;
     }
@@ -99,7 +101,7 @@ PaneModel::Filled PaneModel::fillStore(std::size_t size, const Fill& fill)
 
 void PaneModel::appendLine(std::string_view bytes)
 {
-    appendLine(bytes.size(), copyOf(bytes));
+    appendLine(bytes.size(), CopyOf{bytes});
 }
 
 std::string_view PaneModel::appendLine(std::size_t size, const Fill& fill)
@@ -120,7 +122,7 @@ std::string_view PaneModel::appendLine(std::size_t size, const Fill& fill)
 
 void PaneModel::appendBounded(std::string_view bytes)
 {
-    appendBounded(bytes.size(), copyOf(bytes));
+    appendBounded(bytes.size(), CopyOf{bytes});
 }
 
 std::string_view PaneModel::appendBounded(std::size_t size, const Fill& fill)
@@ -274,6 +276,18 @@ void PaneModel::keepFirstLineRows(int rows, int keep)
 
 void PaneModel::deleteFrontRows(int rows)
 {
+    // The whole lines that go, counted first and dropped in one run: the store lets lines go a
+    // run at a time far faster than one at a time.
+    std::size_t whole = 0;
+    while (rows > 0 && whole + 1 < lines_.size()) {
+        const int lineRows = rowsOfLine(whole);
+        if (lineRows > rows)
+            break;
+        rows -= lineRows;
+        ++whole;
+    }
+    dropFront(whole);
+    // What is left is part of a wrapped line, or the last line's characters.
     while (rows > 0) {
         const std::string_view first = lines_.line(0);
         if (lines_.size() == 1 && first.empty())

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace panes {
@@ -36,8 +37,25 @@ public:
 
     // Writes an entry's bytes straight into the pane's store, where they come from (a socket's
     // read): given room for `size` bytes, returns how many it wrote there, at most `size`. It
-    // must not touch the pane.
-    using Fill = std::function<std::size_t(char* room, std::size_t size)>;
+    // must not touch the pane. A reference to the caller's callable, which outlives the call,
+    // rather than a std::function: a server's pane takes millions of lines a second, and making
+    // and calling a std::function cost each of them as much as copying the line.
+    class Fill {
+    public:
+        template <class F>
+            requires(!std::is_same_v<std::remove_cvref_t<F>, Fill>)
+        Fill(const F& fill)  // NOLINT(google-explicit-constructor): passed as the callable it refers to
+            : callable_(&fill), call_([](const void* callable, char* room, std::size_t size) {
+                  return (*static_cast<const F*>(callable))(room, size);
+              })
+        {
+        }
+        std::size_t operator()(char* room, std::size_t size) const { return call_(callable_, room, size); }
+
+    private:
+        const void* callable_;
+        std::size_t (*call_)(const void*, char*, std::size_t);
+    };
 
     // The plain line append: the text on a new line at the end, cut at its first zero byte.
     void appendLine(std::string_view bytes);
@@ -118,7 +136,7 @@ private:
     void cutFront(std::size_t bytes);
     void forgetRows(std::size_t index);
     void enforceCapacity();
-    bool lastLineEmpty() const { return lines_.line(lines_.size() - 1).empty(); }
+    bool lastLineEmpty() const { return lines_.lastLineEmpty(); }
 
     const RowMeasure& measure_;
     mutable LineStore lines_;

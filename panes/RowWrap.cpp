@@ -1,6 +1,7 @@
 #include "panes/RowWrap.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace panes {
 namespace {
@@ -35,6 +36,8 @@ void WrapMetrics::finish()
     if (tabStop > 0)
         advance['\t'] = tabStop;
     widest = *std::max_element(advance.begin(), advance.end());
+    widestGlyph = std::max(*std::max_element(advance.begin(), advance.begin() + '\t'),
+                           *std::max_element(advance.begin() + '\t' + 1, advance.end()));
 }
 
 std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMetrics& m)
@@ -46,6 +49,11 @@ std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMet
     if (m.widest > 0 && static_cast<std::int64_t>(n - start) * m.widest <= m.width)
         return n;
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    // The same without tabs, which are told apart far faster than advances are summed: a log
+    // line that fits its row, as most do, is known to fit without a look at each byte's glyph.
+    if (m.widestGlyph > 0 && static_cast<std::int64_t>(n - start) * m.widestGlyph <= m.width &&
+        std::memchr(bytes + start, '\t', n - start) == nullptr)
+        return n;
     if (n - start <= kSummedRest && widthBound(bytes + start, n - start, m) <= m.width)
         return n;
     std::int64_t x = 0;

@@ -17,8 +17,9 @@ struct WrapMetrics {
     std::int32_t tabStop = 0;   // distance between tab stops, from the row's start
     std::int32_t width = 0;     // the row's usable width; 0 or less: rows never wrap
     std::int32_t widest = 0;    // the largest advance, a tab's full stop included
+    std::int32_t widestGlyph = 0;  // the largest advance of any byte but a tab
 
-    // Sets widest from the table and the tab stop.
+    // Sets widest and widestGlyph from the table and the tab stop.
     void finish();
     bool operator==(const WrapMetrics&) const = default;
 };

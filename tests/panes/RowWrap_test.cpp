@@ -55,6 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"tab is a break opportunity", "abc\tdefghijkl", {0, 4}},
                       WrapCase{"no blank at all", std::string(25, 'x'), {0, 10, 20}}));
 
+// Every glyph one pixel, rows ten wide, tab stops every eight: a short line fits by its glyphs
+// alone, yet its tabs may carry it past the edge.
+TEST(RowWrap, TabsCountWhereEveryGlyphIsNarrow)
+{
+    WrapMetrics m;
+    m.advance.fill(64);
+    m.tabStop = 8 * 64;
+    m.width = 10 * 64;
+    m.finish();
+    std::vector<std::uint32_t> starts;
+    panes::rowStarts("a\t\tb", m, starts);
+    EXPECT_EQ(starts, (std::vector<std::uint32_t>{0, 3}));
+    panes::rowStarts("abcdefghij", m, starts);
+    EXPECT_EQ(starts, (std::vector<std::uint32_t>{0}));
+}
+
 TEST(RowWrap, XIsTheSumOfAdvancesWithTabStops)
 {
     const WrapMetrics m = tenPixels();
