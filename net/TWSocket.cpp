@@ -164,14 +164,19 @@ void TWSocket::onReadable()
 {
     if (destroying_ || state_ != wsConnected)
         return;
+    // Bytes waiting are delivered first whether or not the peer has closed behind them (the
+    // round's end looks for the close): a fast stream's wake-up then costs no look for it.
+    const long long readable = readableNow();
+    if (readable > 0) {
+        deliverArrivals(readable);
+        return;
+    }
     const net::SysResult closed = net::peerHasClosed(fd_);
     if (closed.ok() && closed.value == 1)
         peerClosed();
-    else
-        deliverArrivals();
 }
 
-void TWSocket::deliverArrivals()
+void TWSocket::deliverArrivals(long long readable)
 {
     const auto start = std::chrono::steady_clock::now();
     const unsigned connection = connection_;
@@ -179,12 +184,13 @@ void TWSocket::deliverArrivals()
     for (;;) {
         if (connection != connection_ || state_ != wsConnected)
             return;
-        if (readableNow() <= 0)
+        if (readable <= 0)
             break;
         notifyData();
         delivered = true;
         if (std::chrono::steady_clock::now() - start >= kLongestTurn)
             return;
+        readable = readableNow();
     }
     // An end that came behind the bytes just read belongs to this round, as it does where the
     // system reports both at once: Winsock tells of it only once they are read.

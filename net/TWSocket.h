@@ -92,7 +92,8 @@ private:
     void onReadable() override;
     void onBackgroundFailure(const Exception& e) noexcept override;
     void reportCompletion(int code);
-    void deliverArrivals();
+    // Hands what is readable to the handler, `readable` bytes of it first, while more comes.
+    void deliverArrivals(long long readable);
     void peerClosed();
     // The closed notification of the peer's end, then the close of this side.
     void endAfterPeerClose(unsigned connection);
