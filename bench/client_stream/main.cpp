@@ -1,6 +1,6 @@
 // A 256 MiB stream of 64-byte text lines from a loopback peer, read by a bare recv loop, then by
 // "Client 1" of the window (its socket, handlers and pane), in rounds (default 5) of several
-// streams each (default 4), the two readers in turn:
+// streams each (default 16), the two readers in turn:
 //   bench_client_stream [rounds] [streams per round]
 // Prints for each round both readers' times over its streams and their ratio, the two reading
 // threads' processor times (in their own code and in the system's, which on loopback includes
@@ -156,10 +156,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Rounds of the bare loop and the client in turn: on a shared machine one pair of runs can
     // land on a busy or a quiet moment, so the median of the rounds' ratios is the figure. A
-    // stream is read in a tenth of a second, as long as a few of the system's time slices: each
-    // round reads several, in turn, so that one slice given to someone else weighs little.
+    // stream is read in a twentieth of a second or less, as long as a few of the system's time
+    // slices: each round reads several, in turn, so that one slice given to someone else weighs
+    // little. With 4 a round the rounds' ratios still spread from 0.62 to 1.05 on one machine;
+    // with 16 (about a second a round) from 0.80 to 0.99.
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int streams = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
+    const int streams = argc > 2 ? std::max(1, std::atoi(argv[2])) : 16;
     const double mib = static_cast<double>(kStreamBytes) / (1 << 20) * streams;
     std::printf("stream: %.0f MiB of 64-byte lines from a loopback peer, %d rounds of %d streams\n",
                 static_cast<double>(kStreamBytes) / (1 << 20), rounds, streams);
