@@ -303,9 +303,12 @@ private slots:
     {
         QFETCH(QString, host);
         QFETCH(int, peerFamily);
+        // Nothing at the other address, at the same port: its attempt is refused.
+        const int otherFamily = peerFamily == AF_INET6 ? AF_INET : AF_INET6;
         listener = std::make_unique<RawListener>(5, peerFamily);
-        // Nothing at the other address: its attempt is refused.
-        const testsupport::RefusingPort other(peerFamily == AF_INET6 ? AF_INET : AF_INET6, listener->port());
+        for (int tries = 1; tries < 20 && !testsupport::loopbackPortFree(otherFamily, listener->port()); ++tries)
+            listener = std::make_unique<RawListener>(5, peerFamily);
+        const testsupport::RefusingPort other(otherFamily, listener->port());
         form->sC1->Lookups.host = [this](const std::string& name) {
             hostLookups << QString::fromStdString(name);
             return net::HostLookup{{*net::parseIpv6("::1"), net::IpAddress::ipv4(0x7F000001)}, 0};

@@ -115,6 +115,8 @@ class ConnectRaceTest : public QObject {
     std::pair<std::unique_ptr<Stand>, std::unique_ptr<Stand>> standAt(Peer ipv6, Peer ipv4)
     {
         auto first = std::make_unique<Stand>(ipv6, AF_INET6, 0);
+        for (int tries = 1; tries < 20 && !testsupport::loopbackPortFree(AF_INET, first->port()); ++tries)
+            first = std::make_unique<Stand>(ipv6, AF_INET6, 0);
         auto second = std::make_unique<Stand>(ipv4, AF_INET, first->port());
         return {std::move(first), std::move(second)};
     }

@@ -4,7 +4,6 @@
 
 #include <QTest>
 
-
 namespace testsupport {
 namespace {
 
@@ -21,6 +20,17 @@ RawSocket boundLoopbackSocket(int family, std::uint16_t& port)
 }
 
 }  // namespace
+
+bool loopbackPortFree(int family, std::uint16_t port)
+{
+    const RawSocket fd = rawOpen(SOCK_STREAM, true, family);
+    if (fd == kNoRawSocket)
+        return false;
+    const LoopbackSockaddr sa = loopbackOf(family, port);
+    const bool bound = ::bind(native(fd), sa.get(), sa.length) == 0;
+    rawClose(fd);
+    return bound;
+}
 
 RawListener::RawListener(int backlog, int family, std::uint16_t port) : port_(port), family_(family)
 {

@@ -31,6 +31,11 @@ private:
     RawSocket filler_ = kNoRawSocket;
 };
 
+// Whether a socket of ours could be bound to that family's loopback address at the port now. A
+// port the system chose for one family may be held on the other by any socket of the machine
+// (another test's connection among them): a test that needs the same port on both asks first.
+bool loopbackPortFree(int family, std::uint16_t port);
+
 // A port on 127.0.0.1 (or ::1) that is taken but refuses every connection: bound, never listening.
 class RefusingPort {
 public:
