@@ -11,9 +11,11 @@
 #include "support/HeldResolver.h"
 #include "support/LoopbackPeer.h"
 #include "support/MenuClick.h"
+#include "support/PaneLines.h"
 #include "support/RawListener.h"
 #include "support/RawUdpPeer.h"
 #include "support/SettingsFolder.h"
+#include "support/TestFile.h"
 #include "text/FieldText.h"
 #include "text/LongLineEdit.h"
 
@@ -40,17 +42,11 @@ using testsupport::LoopbackPeer;
 Q_DECLARE_METATYPE(sending::SendMode)
 Q_DECLARE_METATYPE(sending::LineEnd)
 
+using testsupport::paneLines;
+
 namespace {
 
 constexpr int kWait = 5000;
-
-QStringList paneLines(panes::LogPane* pane)
-{
-    QStringList lines = pane->text().split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    return lines;
-}
 
 // The entries of a menu and its submenus, without the '&' of their mnemonics.
 QStringList entries(QMenu* menu)
@@ -117,14 +113,7 @@ class TestSendFields : public QObject {
         form = std::make_unique<TTcpSrvForm>();
         form->show();
     }
-    QString writeFile(const char* name, const QByteArray& bytes)
-    {
-        const QString path = tmp->filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {};
-        return path;
-    }
+    QString writeFile(const char* name, const QByteArray& bytes) { return testsupport::writeTestFile(*tmp, name, bytes); }
 
 private slots:
     void init()

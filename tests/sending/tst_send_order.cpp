@@ -8,9 +8,11 @@
 #include "sending/SendField.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
+#include "support/PaneLines.h"
 #include "support/RawListener.h"
 #include "support/RawUdpPeer.h"
 #include "support/SettingsFolder.h"
+#include "support/TestFile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,17 +30,11 @@
 using testsupport::LoopbackPeer;
 using namespace std::chrono_literals;
 
+using testsupport::paneLines;
+
 namespace {
 
 constexpr int kWait = 10000;
-
-QStringList paneLines(panes::LogPane* pane)
-{
-    QStringList lines = pane->text().split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    return lines;
-}
 
 // A file's bytes that tell every position apart, so a splice or a lost piece shows.
 QByteArray numbered(int size)
@@ -103,14 +99,7 @@ class TestSendOrder : public QObject {
         }();
         return content;
     }
-    QString writeFile(const char* name, const QByteArray& bytes)
-    {
-        const QString path = tmp->filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {};
-        return path;
-    }
+    QString writeFile(const char* name, const QByteArray& bytes) { return testsupport::writeTestFile(*tmp, name, bytes); }
     void typeAndReturn(const QString& text)
     {
         form->txtSend1->setText(text);

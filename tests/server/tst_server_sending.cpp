@@ -8,6 +8,7 @@
 #include "sending/SendField.h"
 #include "server/SessionChannel.h"
 #include "support/LoopbackPeer.h"
+#include "support/TestFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -94,14 +95,7 @@ class TestServerSending : public ServerTest {
         server->form->txtSendSrv->setText(text);
         QTest::keyClick(server->form->txtSendSrv, Qt::Key_Return);
     }
-    QString writeFile(const char* name, const std::string& bytes)
-    {
-        const QString path = tmp.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) != qint64(bytes.size()))
-            return {};
-        return path;
-    }
+    QString writeFile(const char* name, const std::string& bytes) { return testsupport::writeTestFile(tmp, name, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))); }
 
 private slots:
     void sendsToTheChosenSessionOrToAll()

@@ -7,6 +7,7 @@
 #include "support/LocalTime.h"
 #include "support/LoopbackAddress.h"
 #include "support/LoopbackPeer.h"
+#include "support/PaneLines.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -22,15 +23,9 @@
 using testsupport::LoopbackPeer;
 using Ending = testsupport::LoopbackPeer::Ending;
 
-namespace {
+using testsupport::paneLines;
 
-QStringList paneLines(panes::LogPane* pane)
-{
-    QStringList lines = pane->text().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+namespace {
 
 // A listener of another program, holding a port.
 struct ForeignListener {

@@ -8,6 +8,7 @@
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/PaneLines.h"
 #include "support/RawUdpPeer.h"
 
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+
+using testsupport::paneLines;
 
 namespace {
 
@@ -58,14 +61,6 @@ struct HeldReader {
         gate.changed.notify_all();
     }
 };
-
-QStringList paneLines(panes::LogPane* pane)
-{
-    QStringList lines = pane->text().split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    return lines;
-}
 
 }  // namespace
 

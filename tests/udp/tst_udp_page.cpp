@@ -4,6 +4,7 @@
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/PaneLines.h"
 #include "support/RawUdpPeer.h"
 #include "text/FieldText.h"
 
@@ -15,15 +16,9 @@
 
 using namespace std::string_literals;
 
-namespace {
+using testsupport::paneLines;
 
-QStringList paneLines(panes::LogPane* pane)
-{
-    QStringList lines = pane->text().split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    return lines;
-}
+namespace {
 
 QString lineFrom(const RawUdpPeer& peer, const QString& data)
 {
