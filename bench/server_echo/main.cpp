@@ -7,6 +7,7 @@
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/DriverProcess.h"
+#include "common/EpollWatch.h"
 #include "common/EventLoopDuring.h"
 #include "common/SettingsApart.h"
 #include "net/TWSocketServer.h"
@@ -49,16 +50,9 @@ double drive(std::uint16_t port, double seconds, std::size_t window, std::size_t
     std::vector<Client> clients(kClients);
     for (int i = 0; i < kClients; ++i) {
         Client& c = clients[static_cast<std::size_t>(i)];
-        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in sa = bench::loopback(port);
-        if (::connect(c.fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
+        c.fd = bench::connectWatchedClient(ep, AF_INET, port, static_cast<std::uint32_t>(i));
+        if (c.fd < 0)
             return -1;
-        const int one = 1;
-        ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u32 = static_cast<std::uint32_t>(i);
-        ::epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
     }
     // Lines of telemetry: printable text, then CR LF.
     std::string line(lineBytes - 2, 'x');
@@ -169,10 +163,7 @@ double runProgramServer(double seconds, std::size_t window, std::size_t lineByte
 void serveBare(int listener, const std::atomic<bool>& stop)
 {
     const int ep = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = listener;
-    ::epoll_ctl(ep, EPOLL_CTL_ADD, listener, &ev);
+    bench::watchReadable(ep, listener);
     std::vector<int> sessions;
     std::vector<char> batch(1 << 20);
     while (!stop) {
@@ -181,13 +172,7 @@ void serveBare(int listener, const std::atomic<bool>& stop)
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
             if (fd == listener) {
-                for (int s; (s = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
-                    sessions.push_back(s);
-                    epoll_event add{};
-                    add.events = EPOLLIN;
-                    add.data.fd = s;
-                    ::epoll_ctl(ep, EPOLL_CTL_ADD, s, &add);
-                }
+                bench::acceptWatched(ep, listener, [&sessions](int s) { sessions.push_back(s); });
                 continue;
             }
             // All that is readable now, then one send of it.

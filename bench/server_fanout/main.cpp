@@ -9,6 +9,7 @@
 //   bench_server_fanout [MiB]      (default: 256)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/EpollWatch.h"
 #include "common/DriverProcess.h"
 #include "common/EventLoopDuring.h"
 #include "common/SettingsApart.h"
@@ -56,10 +57,7 @@ std::string readAsPeers(std::uint16_t port, int count, std::uint64_t bytes, int 
         fds.push_back(fd);
         if (i == stalled)
             continue;
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u32 = static_cast<std::uint32_t>(i);
-        ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+        bench::watchReadableAs(ep, fd, static_cast<std::uint32_t>(i));
     }
     std::vector<std::uint64_t> received(static_cast<std::size_t>(count), 0);
     int reading = count - (stalled >= 0 ? 1 : 0);

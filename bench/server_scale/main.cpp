@@ -6,6 +6,7 @@
 //   bench_server_scale [K...]      (default: 1000 10000)
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
+#include "common/EpollWatch.h"
 #include "common/SettingsApart.h"
 #include "common/DriverProcess.h"
 #include "common/EventLoopDuring.h"
@@ -59,10 +60,7 @@ double greetAll(std::uint16_t port, int k, std::vector<int>& fds)
             ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from);
             const sockaddr_in sa = bench::loopback(port);
             ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.u32 = static_cast<std::uint32_t>(fds.size());
-            ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+            bench::watchReadableAs(ep, fd, static_cast<std::uint32_t>(fds.size()));
             fds.push_back(fd);
             received.push_back(0);
             ++opened;
@@ -224,13 +222,7 @@ private:
         std::string pending;
     };
 
-    void watch(int fd)
-    {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = fd;
-        ::epoll_ctl(ep_, EPOLL_CTL_ADD, fd, &ev);
-    }
+    void watch(int fd) { bench::watchReadable(ep_, fd); }
 
     void acceptAll()
     {

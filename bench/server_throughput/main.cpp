@@ -15,6 +15,7 @@
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
 #include "common/DriverProcess.h"
+#include "common/EpollWatch.h"
 #include "common/EventLoopDuring.h"
 #include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
@@ -68,17 +69,11 @@ double drive(std::uint16_t port, double seconds, int depth, int family)
     std::vector<Client> clients(kClients);
     for (int i = 0; i < kClients; ++i) {
         Client& c = clients[static_cast<std::size_t>(i)];
-        c.fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (bench::connectLoopback(c.fd, family, port) != 0) {
+        c.fd = bench::connectWatchedClient(ep, family, port, static_cast<std::uint32_t>(i));
+        if (c.fd < 0) {
             std::perror("connect");
             return -1;
         }
-        const int one = 1;
-        ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u32 = static_cast<std::uint32_t>(i);
-        ::epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
     }
     std::string batch;
     for (int i = 0; i < depth; ++i)
@@ -199,10 +194,7 @@ private:
 void serveBare(int listener, const std::atomic<bool>& stop)
 {
     const int ep = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = listener;
-    ::epoll_ctl(ep, EPOLL_CTL_ADD, listener, &ev);
+    bench::watchReadable(ep, listener);
     std::map<int, BareSession> sessions;
     server::CommandContext context;
     context.connected = true;
@@ -215,14 +207,10 @@ void serveBare(int listener, const std::atomic<bool>& stop)
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
             if (fd == listener) {
-                for (int s; (s = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+                bench::acceptWatched(ep, listener, [&sessions](int s) {
                     sessions[s].framer.setLineEdit(true);
                     ::send(s, kBanner, kBannerSize, MSG_NOSIGNAL);
-                    epoll_event add{};
-                    add.events = EPOLLIN;
-                    add.data.fd = s;
-                    ::epoll_ctl(ep, EPOLL_CTL_ADD, s, &add);
-                }
+                });
                 continue;
             }
             BareSession& session = sessions[fd];
