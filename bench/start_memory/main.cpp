@@ -3,7 +3,10 @@
 // display (the one in DISPLAY, else an Xvfb this starts) as a user runs it. Prints the medians of
 // Rss and Pss (/proc/self/smaps_rollup) and the ratio.
 //   bench_start_memory            the comparison
-//   bench_start_memory empty|text|vornic   one process, printing its own figures
+//   bench_start_memory empty|text|controls|vornic   one process, printing its own figures
+// Beside them, two windows that show what any window pays before the program's own part: one
+// with a single label (what drawing any text costs: fonts, shaping) and one with the same
+// controls as Vornic's first page, as Qt's own widgets.
 #include "app/Application.h"
 #include "app/DisplayScale.h"
 #include "app/TcpSrvForm.h"
@@ -11,7 +14,14 @@
 #include "common/SettingsApart.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QWindow>
 
 #include <sys/wait.h>
@@ -34,6 +44,53 @@ long rollupKiB(const std::string& field)
     return -1;
 }
 
+// The controls of Vornic's "TCP" page (and the "UDP" page behind it) as Qt's own widgets, at
+// their places, each with its text: what any window showing them costs, Qt's panes and fields
+// standing for the program's own.
+std::unique_ptr<QWidget> sameControls()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(545, 568);
+    auto* pages = new QTabWidget(window.get());
+    pages->setGeometry(0, 0, 545, 568);
+    auto* tcp = new QWidget;
+    auto* udp = new QWidget;
+    pages->addTab(tcp, QStringLiteral("TCP"));
+    pages->addTab(udp, QStringLiteral("UDP"));
+    auto at = [](QWidget* widget, QRect rect) {
+        widget->setGeometry(rect);
+        return widget;
+    };
+    auto* panel = at(new QFrame(tcp), {0, 0, 537, 201});
+    at(new QLabel(QStringLiteral("Port"), panel), {8, 16, 19, 13});
+    at(new QLineEdit(QStringLiteral("5000"), panel), {40, 16, 121, 21});
+    at(new QCheckBox(QStringLiteral("Listen"), panel), {176, 16, 97, 17});
+    at(new QLabel(QStringLiteral("To"), panel), {279, 7, 20, 13});
+    auto* sessions = new QComboBox(panel);
+    sessions->addItem(QStringLiteral("All sessions"));
+    at(sessions, {314, 3, 152, 21});
+    at(new QPushButton(QStringLiteral("Disconnect"), panel), {470, 3, 63, 21});
+    at(new QLabel(QStringLiteral("Send"), panel), {279, 30, 26, 13});
+    at(new QLineEdit(panel), {314, 26, 152, 21});
+    at(new QPushButton(QStringLiteral("Answers"), panel), {470, 26, 63, 21});
+    at(new QPlainTextEdit(panel), {1, 48, 535, 152});
+    for (int client = 0; client < 2; ++client) {
+        auto* box = at(new QGroupBox(QStringLiteral("Client %1").arg(client + 1), tcp), {0, 201 + 161 * client, 537, 161});
+        at(new QLabel(QStringLiteral("IP"), box), {16, 24, 10, 13});
+        at(new QLabel(QStringLiteral("Port"), box), {176, 24, 19, 13});
+        at(new QLabel(QStringLiteral("Send"), box), {8, 56, 25, 13});
+        at(new QLineEdit(QStringLiteral("localhost"), box), {40, 24, 121, 21});
+        at(new QLineEdit(QStringLiteral("5000"), box), {216, 24, 65, 21});
+        at(new QLineEdit(box), {40, 48, 449, 21});
+        at(new QPlainTextEdit(box), {40, 72, 449, 81});
+        at(new QCheckBox(QStringLiteral("Connect"), box), {312, 24, 97, 17});
+    }
+    at(new QLineEdit(QStringLiteral("192.168.0.3"), udp), {64, 24, 121, 21});
+    at(new QPushButton(QStringLiteral("Setup UDP"), udp), {408, 24, 75, 57});
+    at(new QPlainTextEdit(udp), {24, 160, 481, 353});
+    return window;
+}
+
 // Shows the window, waits until the window system has mapped and drawn it, and prints its figures.
 int measure(const std::string& mode, int argc, char** argv)
 {
@@ -44,6 +101,8 @@ int measure(const std::string& mode, int argc, char** argv)
     if (mode == "vornic") {
         app::configureApplication(application);
         window = std::make_unique<TTcpSrvForm>();
+    } else if (mode == "controls") {
+        window = sameControls();
     } else {
         window = std::make_unique<QWidget>();
         window->resize(545, 568);
@@ -110,10 +169,10 @@ int main(int argc, char** argv)
         ::setenv("DISPLAY", ":97", 1);
     }
     ::unsetenv("QT_QPA_PLATFORM");
-    const char* modes[] = {"empty", "vornic", "text"};
-    std::vector<long> rss[3], pss[3];
+    const char* modes[] = {"empty", "vornic", "text", "controls"};
+    std::vector<long> rss[4], pss[4];
     for (int round = 0; round < 5; ++round) {
-        for (int which = 0; which < 3; ++which) {
+        for (int which = 0; which < 4; ++which) {
             const Figures f = runChild(argv[0], modes[which]);
             rss[which].push_back(f.rss);
             pss[which].push_back(f.pss);
@@ -132,5 +191,8 @@ int main(int argc, char** argv)
     const double text = static_cast<double>(bench::median(rss[2]));
     std::printf("  the empty window with one label: Rss %6.1f MiB; Vornic's window over it: %.2f\n", text / 1024,
                 vornic / text);
+    const double controls = static_cast<double>(bench::median(rss[3]));
+    std::printf("  a window of the same controls as Qt's own widgets: Rss %6.1f MiB; Vornic's window over it: %.2f\n",
+                controls / 1024, vornic / controls);
     return 0;
 }
