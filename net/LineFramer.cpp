@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace net {
 namespace {
@@ -14,6 +16,48 @@ const char* find(const char* from, const char* end, char c)
     const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
     return hit ? static_cast<const char*>(hit) : end;
 }
+
+// The storage of the framer that last let go of its bytes, for the next one that takes some: a
+// server's sessions each frame a read and deliver all of it in turn, and storage taken afresh
+// for each read (and grown line end by line end) cost allocations by the dozen a read. One of
+// each is kept, as framers of one thread never hold bytes at once but for a session's partial
+// line; bounded, so an idle program keeps little.
+struct SpareStorage {
+    static constexpr std::size_t kMostBytes = 256 * 1024;
+    static constexpr std::size_t kMostLineEnds = 8 * 1024;
+    std::string bytes;
+    std::vector<std::size_t> lineEnds;
+};
+thread_local SpareStorage spare;
+
+void takeSpare(std::string& bytes)
+{
+    if (bytes.capacity() < spare.bytes.capacity())
+        bytes.swap(spare.bytes);
+}
+
+void takeSpare(std::vector<std::size_t>& lineEnds)
+{
+    if (lineEnds.capacity() < spare.lineEnds.capacity())
+        lineEnds.swap(spare.lineEnds);
+}
+
+// Leaves `bytes` without storage of its own, as an idle session's framer holds none.
+void giveBack(std::string& bytes)
+{
+    bytes.clear();
+    if (bytes.capacity() > spare.bytes.capacity() && bytes.capacity() <= SpareStorage::kMostBytes)
+        bytes.swap(spare.bytes);
+    std::string().swap(bytes);
+}
+
+void giveBack(std::vector<std::size_t>& lineEnds)
+{
+    lineEnds.clear();
+    if (lineEnds.capacity() > spare.lineEnds.capacity() && lineEnds.capacity() <= SpareStorage::kMostLineEnds)
+        lineEnds.swap(spare.lineEnds);
+    std::vector<std::size_t>().swap(lineEnds);
+}
 }  // namespace
 
 void LineFramer::appendRun(const char* data, std::size_t size)
@@ -25,6 +69,8 @@ void LineFramer::appendRun(const char* data, std::size_t size)
 
 void LineFramer::recordLineEnds(std::size_t from)
 {
+    if (lineEnds_.empty())
+        takeSpare(lineEnds_);
     const char* base = pending_.data();
     const char* end = base + pending_.size();
     for (const char* lf = find(base + from, end, '\n'); lf != end; lf = find(lf + 1, end, '\n')) {
@@ -56,6 +102,8 @@ bool LineFramer::dropPartial()
 bool LineFramer::feed(std::string_view arrival)
 {
     dropDelivered();
+    if (pending_.empty())
+        takeSpare(pending_);
     const std::size_t from = pending_.size();
     // Most arrivals hold no edit byte: they go in whole and are searched where they now lie,
     // hot in the cache, rather than once more where the caller keeps them.
@@ -142,11 +190,11 @@ void LineFramer::dropDelivered()
 {
     if (next_ == lineEnds_.size()) {
         // An idle session holds no storage: thousands of them wait between lines.
-        std::vector<std::size_t>().swap(lineEnds_);
+        giveBack(lineEnds_);
         next_ = 0;
     }
     if (start_ == pending_.size()) {
-        std::string().swap(pending_);
+        giveBack(pending_);
         start_ = 0;
         return;
     }
