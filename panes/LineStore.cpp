@@ -217,15 +217,14 @@ void LineStore::set(std::size_t index, std::string_view text)
 
 void LineStore::insertEmpty(std::size_t index, std::size_t count)
 {
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), count, Line{});
+    lines_.insert(index, count, Line{});
 }
 
 void LineStore::erase(std::size_t index, std::size_t count)
 {
     for (std::size_t i = index; i < index + count; ++i)
         release(lines_[i]);
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(index + count));
+    lines_.erase(index, count);
     if (lines_.empty())
         lines_.push_back(Line{});
 }
@@ -249,7 +248,7 @@ std::int64_t LineStore::popFront(std::size_t count)
         if (id != kNoBlock)
             releaseLines(id, run);
     }
-    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count));
+    lines_.dropFront(count);
     if (lines_.empty())
         lines_.push_back(Line{});
     return rows;

@@ -4,6 +4,8 @@
 // a million kept lines must not cost a million heap blocks. Lines leave mostly from the front;
 // a block is given back once none of its lines is left. A line that changes is written anew at
 // the end, so every line stays contiguous and nothing else moves.
+#include "panes/FrontDroppingVector.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -86,7 +88,7 @@ private:
     Block& block(std::uint32_t id) { return blocks_[id - firstBlock_]; }
     const Block& block(std::uint32_t id) const { return blocks_[id - firstBlock_]; }
 
-    std::deque<Line> lines_;
+    FrontDroppingVector<Line> lines_;
     std::deque<Block> blocks_;
     // The largest block given back lately, kept for the next one needed that it fits: a stream's
     // entries each take a block of their size, and memory fresh from the system costs a page
