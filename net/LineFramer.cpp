@@ -24,7 +24,7 @@ const char* find(const char* from, const char* end, char c)
 // line; bounded, so an idle program keeps little.
 struct SpareStorage {
     static constexpr std::size_t kMostBytes = 256 * 1024;
-    static constexpr std::size_t kMostLineEnds = 8 * 1024;
+    static constexpr std::size_t kMostLineEnds = 32 * 1024;
     std::string bytes;
     std::vector<std::size_t> lineEnds;
 };
