@@ -22,9 +22,14 @@ const char* find(const char* from, const char* end, char c)
 // for each read (and grown line end by line end) cost allocations by the dozen a read. One of
 // each is kept, as framers of one thread never hold bytes at once but for a session's partial
 // line; bounded, so an idle program keeps little.
+// A session lets go of its framer as soon as it has delivered every line, so the framer gives its
+// storage here as it goes too. A framer that outlives its thread's spares (one destroyed at the
+// program's end) does without them.
 struct SpareStorage {
     static constexpr std::size_t kMostBytes = 256 * 1024;
     static constexpr std::size_t kMostLineEnds = 32 * 1024;
+    ~SpareStorage() { gone = true; }
+    static inline thread_local bool gone = false;
     std::string bytes;
     std::vector<std::size_t> lineEnds;
 };
@@ -32,13 +37,13 @@ thread_local SpareStorage spare;
 
 void takeSpare(std::string& bytes)
 {
-    if (bytes.capacity() < spare.bytes.capacity())
+    if (!SpareStorage::gone && bytes.capacity() < spare.bytes.capacity())
         bytes.swap(spare.bytes);
 }
 
 void takeSpare(std::vector<std::size_t>& lineEnds)
 {
-    if (lineEnds.capacity() < spare.lineEnds.capacity())
+    if (!SpareStorage::gone && lineEnds.capacity() < spare.lineEnds.capacity())
         lineEnds.swap(spare.lineEnds);
 }
 
@@ -46,7 +51,7 @@ void takeSpare(std::vector<std::size_t>& lineEnds)
 void giveBack(std::string& bytes)
 {
     bytes.clear();
-    if (bytes.capacity() > spare.bytes.capacity() && bytes.capacity() <= SpareStorage::kMostBytes)
+    if (!SpareStorage::gone && bytes.capacity() > spare.bytes.capacity() && bytes.capacity() <= SpareStorage::kMostBytes)
         bytes.swap(spare.bytes);
     std::string().swap(bytes);
 }
@@ -54,11 +59,18 @@ void giveBack(std::string& bytes)
 void giveBack(std::vector<std::size_t>& lineEnds)
 {
     lineEnds.clear();
-    if (lineEnds.capacity() > spare.lineEnds.capacity() && lineEnds.capacity() <= SpareStorage::kMostLineEnds)
+    if (!SpareStorage::gone && lineEnds.capacity() > spare.lineEnds.capacity() &&
+        lineEnds.capacity() <= SpareStorage::kMostLineEnds)
         lineEnds.swap(spare.lineEnds);
     std::vector<std::size_t>().swap(lineEnds);
 }
 }  // namespace
+
+LineFramer::~LineFramer()
+{
+    giveBack(pending_);
+    giveBack(lineEnds_);
+}
 
 void LineFramer::appendRun(const char* data, std::size_t size)
 {

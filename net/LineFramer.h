@@ -17,6 +17,10 @@ public:
     static constexpr std::size_t kDefaultLimit = std::size_t{1} << 20;
 
     explicit LineFramer(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+    // Its storage goes to the next framer of the thread (see the .cpp).
+    ~LineFramer();
+    LineFramer(const LineFramer&) = delete;
+    LineFramer& operator=(const LineFramer&) = delete;
 
     void setLineEdit(bool on) { lineEdit_ = on; }
     std::size_t limit() const { return limit_; }
