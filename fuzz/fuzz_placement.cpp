@@ -1,10 +1,12 @@
 // The window placement keys. Properties: any text in any key decodes without harm; a negative
 // "FormVersion" restores nothing; a position is restored only at the same pixels per inch; what
-// is encoded decodes to the same position and show state, from the sized keys or the plain ones.
+// is encoded decodes to the same position (within reach) and show state, from the sized keys or
+// the plain ones, and never to a negative size.
 #include "FuzzCheck.h"
 #include "settings/IniInteger.h"
 #include "settings/PlacementCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -78,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const settings::RestorePlan back = settings::decodePlacement(savedReader, screen, current);
     FUZZ_CHECK(back.restoreAnything && back.movePosition);
-    FUZZ_CHECK(back.topLeft.x == window.normal.left && back.topLeft.y == window.normal.top);
+    // Within reach as it was; beyond, at the edge of the reach.
+    const auto reached = [](int position) {
+        return std::min(std::max(position, -settings::kFarthestPosition), settings::kFarthestPosition);
+    };
+    FUZZ_CHECK(back.topLeft.x == reached(window.normal.left) && back.topLeft.y == reached(window.normal.top));
+    FUZZ_CHECK(back.outerSize.width >= 0 && back.outerSize.height >= 0);
     FUZZ_CHECK((back.showState == settings::RestoredShowState::Minimized) == (window.showCmd == 2));
     return 0;
 }

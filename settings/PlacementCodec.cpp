@@ -42,6 +42,17 @@ std::string fourNumbers(int a, int b, int c, int d)
     return iniIntegerText(a) + "," + iniIntegerText(b) + "," + iniIntegerText(c) + "," + iniIntegerText(d);
 }
 
+int withinReach(int coordinate)
+{
+    return std::clamp(coordinate, -kFarthestPosition, kFarthestPosition);
+}
+
+int distance(int from, int to)
+{
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(to) - from, 0, 2 * static_cast<long long>(kFarthestPosition)));
+}
+
 RestoredShowState showStateOf(int showCmd)
 {
     switch (showCmd) {
@@ -94,8 +105,8 @@ RestorePlan decodePlacement(const KeyReader& read, const ScreenMetrics& screen, 
 
     const auto normal = readFourNumbers(normalText, {current.left, current.top, current.right, current.bottom});
     plan.movePosition = (minMaxFound || !normalText.empty()) && pixelsPerInch == screen.pixelsPerInch;
-    plan.topLeft = {normal[0], normal[1]};
-    plan.outerSize = {normal[2] - normal[0], normal[3] - normal[1]};
+    plan.topLeft = {withinReach(normal[0]), withinReach(normal[1])};
+    plan.outerSize = {distance(normal[0], normal[2]), distance(normal[1], normal[3])};
     plan.showState = showStateOf(showCmd);
     return plan;
 }
@@ -103,7 +114,8 @@ RestorePlan decodePlacement(const KeyReader& read, const ScreenMetrics& screen, 
 PlacementSize restoredClientSize(PlacementSize outer, PlacementSize frame, PlacementSize smallest, PlacementSize area)
 {
     const auto fit = [](int outerLength, int frameLength, int least, int room) {
-        return std::max(least, std::min(outerLength, room) - frameLength);
+        const long long inside = static_cast<long long>(std::min(outerLength, room)) - frameLength;
+        return static_cast<int>(std::max<long long>(least, std::min<long long>(inside, room)));
     };
     return {fit(outer.width, frame.width, smallest.width, area.width),
             fit(outer.height, frame.height, smallest.height, area.height)};

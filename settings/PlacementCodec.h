@@ -51,6 +51,11 @@ struct PlacementSize {
     bool operator==(const PlacementSize&) const = default;
 };
 
+// A file edited by hand (or by anything else) may hold any number: a position is read within
+// this many pixels of the origin, far beyond any screen, and a size is the distance between two
+// such, never below 0, so that nothing made of them overflows.
+inline constexpr int kFarthestPosition = 1 << 24;
+
 struct RestorePlan {
     bool restoreAnything = true;  // false: the stored version says to leave the placement alone
     bool movePosition = false;    // and the size with it

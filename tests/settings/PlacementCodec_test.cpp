@@ -162,6 +162,9 @@ TEST(DecodePlacement, TheSizeIsTheStoredRectanglesOrTheCurrentOne)
         {{{"NormPos", "10,20,810,620"}}, {800, 600}},
         {{{"NormPos", "10,20"}}, {224 + 545 - 10, 106 + 568 - 20}},  // right and bottom stay where they are
         {{}, {545, 568}},
+        // Nonsense from a file edited by hand: no size, or at most twice the farthest position.
+        {{{"NormPos", "10,20,5,8"}}, {0, 0}},
+        {{{"NormPos", "-2147483648,-2147483648,2147483647,2147483647"}}, {33554432, 33554432}},
     };
     for (const auto& [keys, size] : cases) {
         Section s{keys, {}};
