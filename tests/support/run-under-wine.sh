@@ -48,14 +48,15 @@ write_batch() {
 }
 
 # Now and then wine fails to start a process at all (its server starting or going away just
-# then): the batch never ran, and it is run again, up to three times. A program that ran and
-# failed is never run again.
+# then): the batch never ran, or it ran and its cmd could not start the program (it says
+# "ShellExecuteEx failed"); either way it is run again, up to three times. A program that ran
+# and failed is never run again.
 for attempt in 1 2 3; do
   rm -f "$work/started" "$work/out.txt"
   write_batch "$@"
   "$wine" cmd /c "$(windows "$work/run.bat")" >"$work/wine.txt" 2>&1
   status=$?
-  [ -f "$work/started" ] && break
+  [ -f "$work/started" ] && ! grep -q 'ShellExecuteEx failed' "$work/wine.txt" && break
   echo "wine did not run the test program (attempt $attempt, status $status)" >&2
   sleep 1
 done
