@@ -1,8 +1,11 @@
 #include "net/LineFramer.h"
 
+#include "net/ThreadSpares.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -17,59 +20,37 @@ const char* find(const char* from, const char* end, char c)
     return hit ? static_cast<const char*>(hit) : end;
 }
 
-// The storage of the framer that last let go of its bytes, for the next one that takes some: a
-// server's sessions each frame a read and deliver all of it in turn, and storage taken afresh
-// for each read (and grown line end by line end) cost allocations by the dozen a read. One of
-// each is kept, as framers of one thread never hold bytes at once but for a session's partial
-// line; bounded, so an idle program keeps little.
-// A session lets go of its framer as soon as it has delivered every line, so the framer gives its
-// storage here as it goes too. A framer that outlives its thread's spares (one destroyed at the
-// program's end) does without them.
-struct SpareStorage {
-    static constexpr std::size_t kMostBytes = 256 * 1024;
-    static constexpr std::size_t kMostLineEnds = 32 * 1024;
-    ~SpareStorage() { gone = true; }
-    static inline thread_local bool gone = false;
-    std::string bytes;
-    std::vector<std::size_t> lineEnds;
-};
-thread_local SpareStorage spare;
+// A session lets go of its framer as soon as it has delivered every line, and a framer lets go
+// of its storage whenever it has delivered everything: the next framer of the thread takes it up
+// (see ThreadSpares.h). Framers of one thread hold bytes at once only for a session's partial line.
+using SpareBytes = ThreadSpares<std::string, 2, 256 * 1024, 512 * 1024>;
+using SpareLineEnds = ThreadSpares<std::vector<std::size_t>, 2, 256 * 1024, 512 * 1024>;
 
-void takeSpare(std::string& bytes)
+// An empty container takes up the spare, where one is kept that holds more than its own.
+template <typename Spares, typename Container>
+void takeSpare(Container& container)
 {
-    if (!SpareStorage::gone && bytes.capacity() < spare.bytes.capacity())
-        bytes.swap(spare.bytes);
+    if (!container.empty())
+        return;
+    Container spare = Spares::take();
+    if (spare.capacity() > container.capacity())
+        container.swap(spare);
+    Spares::giveBack(std::move(spare));
 }
 
-void takeSpare(std::vector<std::size_t>& lineEnds)
+// Leaves the container without storage of its own, as an idle session's framer holds none.
+template <typename Spares, typename Container>
+void giveBack(Container& container)
 {
-    if (!SpareStorage::gone && lineEnds.capacity() < spare.lineEnds.capacity())
-        lineEnds.swap(spare.lineEnds);
-}
-
-// Leaves `bytes` without storage of its own, as an idle session's framer holds none.
-void giveBack(std::string& bytes)
-{
-    bytes.clear();
-    if (!SpareStorage::gone && bytes.capacity() > spare.bytes.capacity() && bytes.capacity() <= SpareStorage::kMostBytes)
-        bytes.swap(spare.bytes);
-    std::string().swap(bytes);
-}
-
-void giveBack(std::vector<std::size_t>& lineEnds)
-{
-    lineEnds.clear();
-    if (!SpareStorage::gone && lineEnds.capacity() > spare.lineEnds.capacity() &&
-        lineEnds.capacity() <= SpareStorage::kMostLineEnds)
-        lineEnds.swap(spare.lineEnds);
-    std::vector<std::size_t>().swap(lineEnds);
+    container.clear();
+    Spares::giveBack(std::exchange(container, Container{}));
 }
 }  // namespace
 
 LineFramer::~LineFramer()
 {
-    giveBack(pending_);
-    giveBack(lineEnds_);
+    giveBack<SpareBytes>(pending_);
+    giveBack<SpareLineEnds>(lineEnds_);
 }
 
 void LineFramer::appendRun(const char* data, std::size_t size)
@@ -81,8 +62,7 @@ void LineFramer::appendRun(const char* data, std::size_t size)
 
 void LineFramer::recordLineEnds(std::size_t from)
 {
-    if (lineEnds_.empty())
-        takeSpare(lineEnds_);
+    takeSpare<SpareLineEnds>(lineEnds_);
     const char* base = pending_.data();
     const char* end = base + pending_.size();
     for (const char* lf = find(base + from, end, '\n'); lf != end; lf = find(lf + 1, end, '\n')) {
@@ -114,8 +94,7 @@ bool LineFramer::dropPartial()
 bool LineFramer::feed(std::string_view arrival)
 {
     dropDelivered();
-    if (pending_.empty())
-        takeSpare(pending_);
+    takeSpare<SpareBytes>(pending_);
     const std::size_t from = pending_.size();
     // Most arrivals hold no edit byte: they go in whole and are searched where they now lie,
     // hot in the cache, rather than once more where the caller keeps them.
@@ -202,11 +181,11 @@ void LineFramer::dropDelivered()
 {
     if (next_ == lineEnds_.size()) {
         // An idle session holds no storage: thousands of them wait between lines.
-        giveBack(lineEnds_);
+        giveBack<SpareLineEnds>(lineEnds_);
         next_ = 0;
     }
     if (start_ == pending_.size()) {
-        giveBack(pending_);
+        giveBack<SpareBytes>(pending_);
         start_ = 0;
         return;
     }

@@ -19,12 +19,14 @@ public:
     // piece costs a copy and nothing more.
     void append(std::string_view bytes)
     {
-        if (bytes.size() <= capacity_ - end_ && !bytes.empty()) {
-            std::memcpy(storage_.get() + end_, bytes.data(), bytes.size());
-            end_ += bytes.size();
-        } else if (!bytes.empty()) {
+        if (bytes.empty())
+            return;
+        if (bytes.size() > capacity_ - end_) {
             appendGrowing(bytes);
+            return;
         }
+        std::memcpy(storage_.get() + end_, bytes.data(), bytes.size());
+        end_ += bytes.size();
     }
     // The oldest bytes not yet written, as one run.
     std::string_view pending() const { return {storage_.get() + begin_, end_ - begin_}; }
