@@ -76,6 +76,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     preparePanes();
     prepareSendFields();
     prepareAnswersMenu();
+    prepareCommandContext();
 
     // With the whole layout applied, the components complete their own set-up.
     base::runGuarded([this] { NMUDP->Open(); });

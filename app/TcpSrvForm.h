@@ -189,6 +189,8 @@ protected:
 private:
     void buildLayout();
     void prepareAnswersMenu();
+    // What "time" and "who" ask of the window, looked up only when they ask.
+    void prepareCommandContext();
     void AnswerByRules(TTcpSrvClient& session);
     void wireHandlers();
     void detachHandlers();

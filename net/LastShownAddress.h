@@ -12,10 +12,10 @@ class LastShownAddress {
 public:
     std::string_view of(const IpAddress& address)
     {
-        if (!known_ || !(address == address_)) {
+        // No address is shown as an empty text, so an empty one is none shown yet.
+        if (text_.size == 0 || !(address == address_)) {
             text_ = shownAddress(address);
             address_ = address;
-            known_ = true;
         }
         return text_.view();
     }
@@ -23,7 +23,6 @@ public:
 private:
     IpAddress address_;
     AddressText text_;
-    bool known_ = false;
 };
 
 }  // namespace net

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 void TTcpSrvForm::chkListenClick()
@@ -165,33 +166,36 @@ void TTcpSrvForm::btAnswersRulesClick()
         AppendPaneLine(server::answerModeLine(Answers.mode, Answers.rules.rules().size()), DisplayMemo);
 }
 
+void TTcpSrvForm::prepareCommandContext()
+{
+    // Made once, not for every line.
+    commandContext_.dateTimeNow = [this] { return server::localDateTimeText(Clock()); };
+    commandContext_.sessionsOldestFirst = [this] {
+        std::vector<server::PeerEntry> sessions;
+        for (int i = 0; i < WSocketServer1->ClientCount(); ++i) {
+            const auto& session = static_cast<const TTcpSrvClient&>(*WSocketServer1->Client(i));
+            sessions.push_back({session.PeerAddr(), session.PeerPort(), server::localDateTimeText(session.ConnectedAt)});
+        }
+        return sessions;
+    };
+}
+
 void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
 {
-    // Made once: what "time" and "who" ask for is looked up only when they ask.
-    if (!commandContext_.dateTimeNow) {
-        commandContext_.dateTimeNow = [this] { return server::localDateTimeText(Clock()); };
-        commandContext_.sessionsOldestFirst = [this] {
-            std::vector<server::PeerEntry> sessions;
-            for (int i = 0; i < WSocketServer1->ClientCount(); ++i) {
-                const auto& session = static_cast<const TTcpSrvClient&>(*WSocketServer1->Client(i));
-                sessions.push_back({session.PeerAddr(), session.PeerPort(), server::localDateTimeText(session.ConnectedAt)});
-            }
-            return sessions;
-        };
-    }
     commandContext_.connected = client.State() == wsConnected;
     // Replies go straight into the session's output, piece by piece.
     struct ToSession : server::SessionActions {
         TTcpSrvClient& client;
         TTcpSrvForm& form;
-        int held = -1;  // asked at the first piece of a reply: whether a file being sent holds it
+        // Asked at a reply's first piece, not for every piece: whether a file being sent holds it.
+        std::optional<bool> held;
         ToSession(TTcpSrvClient& c, TTcpSrvForm& f) : client(c), form(f) {}
         void send(std::string_view piece) override
         {
             // Not inside a file being sent to the session.
-            if (held < 0)
-                held = form.serverChannel_->holdsAnswersTo(client) ? 1 : 0;
-            if (held == 0)
+            if (!held)
+                held = form.serverChannel_->holdsAnswersTo(client);
+            if (!*held)
                 client.SendStr(piece);
         }
         void closeAfterNotification() override { client.CloseDelayed(); }
