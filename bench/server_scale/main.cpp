@@ -190,7 +190,7 @@ public:
         port_ = bench::bindLoopback(listener_);
         ::listen(listener_, 5);
         ep_ = ::epoll_create1(EPOLL_CLOEXEC);
-        watch(listener_);
+        bench::watchReadable(ep_, listener_);
     }
     ~BareServer()
     {
@@ -222,8 +222,6 @@ private:
         std::string pending;
     };
 
-    void watch(int fd) { bench::watchReadable(ep_, fd); }
-
     void acceptAll()
     {
         for (;;) {
@@ -237,7 +235,7 @@ private:
             sessions_[static_cast<std::size_t>(fd)] = Session{peer, std::time(nullptr), {}};
             order_.push_back(fd);
             ::send(fd, kBanner, kBannerSize, MSG_NOSIGNAL);
-            watch(fd);
+            bench::watchReadable(ep_, fd);
         }
     }
 

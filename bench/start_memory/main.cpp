@@ -9,6 +9,7 @@
 // controls as Vornic's first page, as Qt's own widgets.
 #include "app/Application.h"
 #include "app/DisplayScale.h"
+#include "app/ScreenFit.h"
 #include "app/TcpSrvForm.h"
 #include "common/BenchUtil.h"
 #include "common/SettingsApart.h"
@@ -50,9 +51,9 @@ long rollupKiB(const std::string& field)
 std::unique_ptr<QWidget> sameControls()
 {
     auto window = std::make_unique<QWidget>();
-    window->resize(545, 568);
+    window->resize(app::kLayoutWidth, app::kLayoutHeight);
     auto* pages = new QTabWidget(window.get());
-    pages->setGeometry(0, 0, 545, 568);
+    pages->setGeometry(0, 0, app::kLayoutWidth, app::kLayoutHeight);
     auto* tcp = new QWidget;
     auto* udp = new QWidget;
     pages->addTab(tcp, QStringLiteral("TCP"));
@@ -105,7 +106,7 @@ int measure(const std::string& mode, int argc, char** argv)
         window = sameControls();
     } else {
         window = std::make_unique<QWidget>();
-        window->resize(545, 568);
+        window->resize(app::kLayoutWidth, app::kLayoutHeight);
         // The same with one line of text: what drawing any text at all costs (fonts, shaping).
         if (mode == "text")
             (new QLabel(QStringLiteral("Port"), window.get()))->move(8, 16);
