@@ -181,6 +181,7 @@ void FileSend::awaitThePeer()
 {
     awaitingPeer_ = true;
     std::vector<char>().swap(buffer_);
+    channel_->fileHandedWhole();
     if (reached() >= size_ && channel_->waiting() == 0) {
         checkDelivered();
         return;

@@ -35,6 +35,9 @@ public:
     // no one gets half of a file.
     enum class Run { Repeat, File };
     virtual void runBegins(Run) {}
+    // The file being sent has handed its every byte to send(): what is sent from now on goes
+    // after it, while the send may still wait for the peer to have it.
+    virtual void fileHandedWhole() {}
     virtual void runEnded() {}
 };
 

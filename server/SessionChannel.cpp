@@ -131,6 +131,12 @@ void SessionChannel::runBegins(Run run)
     report(runBeginsLine(run == Run::File, all ? sessionCountText(receivers_.size()) : peerOf(*receivers_[0].session)));
 }
 
+void SessionChannel::fileHandedWhole()
+{
+    // Every session has the whole file queued or taken: an answer now goes after it.
+    answersHeld_.clear();
+}
+
 void SessionChannel::runEnded()
 {
     // Who left with the whole file had it all: nothing to say of them.

@@ -65,6 +65,7 @@ public:
     net::Delivery delivery() const override;
     void report(const std::string& line) override;
     void runBegins(Run run) override;
+    void fileHandedWhole() override;
     void runEnded() override;
 
     // A session's connection took all it held after waiting for room; a session has ended.
@@ -72,7 +73,9 @@ public:
     void sessionEnded(TWSocketClient& session);
 
     // Whether an answer to this session must not be sent now, because a file is being sent to it
-    // and the answer would land inside it; the pane says so the first time for each file.
+    // and the answer would land inside it (until every byte of the file is queued to it, so no
+    // longer while the send only waits for a slower session); the pane says so the first time
+    // for each file.
     bool holdsAnswersTo(const TWSocketClient& session);
 
     void setClock(sending::Clock clock) { clock_ = std::move(clock); }

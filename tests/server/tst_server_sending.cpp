@@ -274,6 +274,29 @@ private slots:
         QCOMPARE(probe(peer), kProbeReply);
     }
 
+    void answersGoOnceTheWholeFileIsQueuedWhileAnotherSessionStillWaits()
+    {
+        LoopbackPeer reader, stalled;
+        QVERIFY(connectAll({&reader, &stalled}));
+        auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        server->form->ServerChannel().setClock([&now] { return now; });
+        const std::string bytes = fileBytes(8 << 20);
+        server->form->serverSendField->sendFile(writeFile("image.bin", bytes));
+        // Time passes while the reader reads: the one that never reads soon no longer holds the
+        // file up, and all of it is queued to it.
+        QVERIFY(testsupport::readTogether({&reader}, [&] {
+            now += std::chrono::milliseconds(20);
+            return reader.readAvailable() >= bytes.size();
+        }, 30000));
+        QCOMPARE(reader.receive(bytes.size()) == bytes, true);
+        // The send still waits for the other; the reader's lines are answered, after the file.
+        QVERIFY(server->form->serverSendField->sendingFile());
+        QCOMPARE(probe(reader), kProbeReply);
+        QVERIFY(!paneHas(server->pane(), "No answers to " + peerName(reader)));
+        QCOMPARE(stalled.receive(bytes.size(), 30000) == bytes, true);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("image.bin: 8.0 MiB")), kWait);
+    }
+
     void eachWayOfAnsweringTheSameStream_data()
     {
         QTest::addColumn<AnswerMode>("mode");
