@@ -29,7 +29,7 @@ done
 
 # A display of our own, for the installed program.
 source "$here/../support/own-display.sh"
-start_own_display
+start_own_display || { echo "no virtual display"; exit 1; }
 
 export XDG_CONFIG_HOME=$work/config
 "$work/root/usr/bin/vornic" &

@@ -23,7 +23,7 @@ mkdir -p "$HOME"
 # A display of our own: the installer makes a window even when silent, and the installed
 # program is started on it.
 source "$here/../support/own-display.sh"
-start_own_display
+start_own_display || { echo "no virtual display"; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 installer=$(ls "$work"/pkg/vornic-*-win64.exe)

@@ -14,5 +14,5 @@ if [ "$1" = --screen ]; then
   shift 2
 fi
 source "$here/own-display.sh"
-start_own_display $size
+start_own_display $size || { echo "no virtual display"; exit 1; }
 "$@"
