@@ -6,6 +6,7 @@
 #include "app/DisplayScale.h"
 #include "app/HintTiming.h"
 #include "app/ScaledMetricsStyle.h"
+#include "app/SystemFace.h"
 #include "app/TerminationSignals.h"
 #include "net/SysSocket.h"
 
@@ -28,6 +29,7 @@ void configureApplication(QApplication& application)
     // Failures below the window reach the user through the error box.
     base::setErrorSink([](std::string_view message, std::string_view) { ErrorBox::show(message); });
     QApplication::setWindowIcon(QIcon(QPixmap(vornic)));
+    replaceFallenBackApplicationFace();
     QApplication::setStyle(new ScaledMetricsStyle(styleMetricsScale(), screenScaleBeyondRatio(), new HintTimingStyle));
     application.installEventFilter(new HintDurationFilter(&application));
     // Thousands of boards or test clients may connect at once.

@@ -1,0 +1,7 @@
+#include "app/SystemFace.h"
+
+namespace app {
+
+void replaceFallenBackApplicationFace() {}
+
+}  // namespace app
