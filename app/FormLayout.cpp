@@ -96,7 +96,10 @@ QComboBox* combo(QWidget* parent, const char* name, QRect rect, const char* hint
 
 panes::LogPane* pane(QWidget* parent, const char* name, QRect rect, const char* hint)
 {
-    return place(new panes::LogPane(parent), name, rect, hint);
+    auto* widget = place(new panes::LogPane(parent), name, rect, hint);
+    // The window grows from its layout's size and never below it.
+    widget->setNarrowestWidth(widget->width());
+    return widget;
 }
 
 QGroupBox* group(QWidget* parent, const char* name, QRect rect, const char* caption)

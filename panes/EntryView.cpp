@@ -34,6 +34,11 @@ std::string hexRows(std::string_view data)
     return out;
 }
 
+std::size_t hexRowColumns()
+{
+    return hexRows(std::string(kRowBytes, '\0')).size();
+}
+
 std::string hexView(const PaneEntry& entry)
 {
     if (!entry.hasData)

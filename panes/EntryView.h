@@ -1,6 +1,7 @@
 #pragma once
 // How a pane shows an entry besides as plain text: the bytes a peer sent as a hex dump, and the
 // local time an entry came. Pure: what to show goes in, the text to append comes out.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ struct PaneEntry {
 // eighth, padded to the full width, then two blanks and the bytes themselves with "." for any
 // that is not printable ASCII. Rows separated by CR LF; nothing for no bytes.
 std::string hexRows(std::string_view data);
+// The characters of a full row.
+std::size_t hexRowColumns();
 
 // The entry as a hex view shows it: an entry without data as its text; otherwise the label and
 // the count of bytes on a line of their own (when there is a label), then the rows.

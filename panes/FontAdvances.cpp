@@ -3,6 +3,7 @@
 #include "panes/ByteGlyphs.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -56,6 +57,21 @@ QFont fixedPitchFont(const QFont& sized)
             return candidate;
     }
     return system;
+}
+
+QFont fittingColumns(QFont font, std::size_t columns, int width)
+{
+    constexpr int kSmallestPixels = 6;
+    if (width <= 0)
+        return font;
+    const auto fits = [&] {
+        const qreal advance = QFontMetricsF(paneFont(font)).horizontalAdvance(QLatin1Char('0'));
+        return static_cast<std::int64_t>(units(advance)) * static_cast<std::int64_t>(columns) <=
+               static_cast<std::int64_t>(width) * kUnitsPerPixel;
+    };
+    for (int pixels = QFontInfo(font).pixelSize(); pixels > kSmallestPixels && !fits();)
+        font.setPixelSize(--pixels);
+    return font;
 }
 
 QFont paneFont(const QFont& font)

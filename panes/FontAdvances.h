@@ -16,6 +16,12 @@ QFont paneFont(const QFont& font);
 // that is neither), else the first common monospaced face that is.
 QFont fixedPitchFont(const QFont& sized);
 
+// The font at the largest pixel size, no larger than its own, at which `columns` of its digits fit
+// `width` pixels as a pane measures them, down to a size still read; as it is for a width of 0.
+// A face's advance at a size is the system's: Qt's GDI engine on Windows rounds it to whole
+// pixels, where Linux keeps the fraction (DejaVu Sans Mono at 11 pixels: 7, 6.61).
+QFont fittingColumns(QFont font, std::size_t columns, int width);
+
 // The advances of paneFont(font), its tab stops, and rows `width` pixels wide.
 WrapMetrics wrapMetricsFor(const QFont& paneFont, int width);
 

@@ -187,7 +187,10 @@ void LogPane::setHexView(bool on)
     // Columns of hex digits line up only in a fixed-pitch font, of the same size.
     if (on) {
         textFont_ = font();
-        setFont(fixedPitchFont(textFont_));
+        // The rows' room at the narrowest: the pane's width less its frame and margins.
+        ensurePolished();
+        const int room = narrowestWidth_ > 0 ? std::max(1, narrowestWidth_ - (width() - contentsRect().width()) - 2 * kMargin) : 0;
+        setFont(fittingColumns(fixedPitchFont(textFont_), hexRowColumns(), room));
     } else {
         setFont(textFont_);
     }

@@ -44,6 +44,10 @@ public:
     // What the user chose in the pane's menu, also set by the owner from the settings.
     bool hexView() const { return hexView_; }
     void setHexView(bool on);
+    // The narrowest the pane gets (its width at the window's smallest size): the hex view's rows
+    // of 16 bytes fit it on one row each, in a smaller font where the text's would not let them.
+    // 0, as at first: the hex view keeps the text's size.
+    void setNarrowestWidth(int width) { narrowestWidth_ = width; }
     bool timeStamps() const { return timeStamps_; }
     void setTimeStamps(bool on) { timeStamps_ = on; }
     // The file every entry is also written to; empty when none. Starting one that cannot be
@@ -169,6 +173,7 @@ private:
     int updateDepth_ = 0;
     bool appendsPending_ = false;
     bool hexView_ = false;
+    int narrowestWidth_ = 0;
     bool timeStamps_ = false;
     QFont textFont_;  // the pane's font while the hex view shows a fixed-pitch one
     PaneFiles* files_ = nullptr;

@@ -1,8 +1,11 @@
 // Text as the platform draws it, run on the offscreen platform and, on Windows, on the Windows
 // platform with the system's own style and font engine on a display of its own (see the
-// CMakeLists), at 96 and 144 dots per inch: what is typed into a dialog's field shows in it.
+// CMakeLists), at 96 and 144 dots per inch: what is typed into a dialog's field shows in it, and a
+// hex row of 16 bytes fits a client's pane at the window's smallest size.
 #include "app/Application.h"
 #include "app/DisplayScale.h"
+#include "app/TcpSrvForm.h"
+#include "panes/LogPane.h"
 #include "sending/SendDialogs.h"
 #include "server/RulesDialog.h"
 
@@ -104,6 +107,22 @@ private slots:
         onTheDialogOf([&] { askers.repeat(nullptr); }, everyField);
         onTheDialogOf([&] { askers.datagrams(nullptr); }, everyField);
         QCOMPARE(fields, 4);
+    }
+
+    void hexRowFitsAClientPaneAtTheSmallestWindow()
+    {
+        TTcpSrvForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(qRound(545 * app::layoutScale()), qRound(568 * app::layoutScale())));
+        for (panes::LogPane* pane : {form.mClient1, form.mClient2}) {
+            pane->setHexView(true);
+            // The widest row: 16 bytes, each of the widest glyphs in its character column.
+            const std::string bytes = "WWWWWWWWMMMMMMMM";
+            pane->appendEntry({bytes, true, {}, bytes}, true);
+            pane->flush();
+            QVERIFY2(pane->rowCount() == 1, qPrintable(pane->objectName() + " wraps: " + pane->text()));
+        }
     }
 };
 

@@ -553,6 +553,44 @@ private slots:
                                        "Client connecting: 127.0.0.1\n"));
     }
 
+    void hexRowsFitThePaneAtItsNarrowest_data()
+    {
+        QTest::addColumn<int>("narrowest");
+        QTest::addColumn<int>("now");
+        QTest::addColumn<bool>("textSize");  // the text's 11 pixels leave the row room
+        QTest::newRow("a client's pane") << 449 << 449 << false;
+        QTest::newRow("narrower") << 330 << 330 << false;
+        QTest::newRow("narrowest, grown since") << 330 << 700 << false;
+        QTest::newRow("the server's") << 535 << 535 << true;
+    }
+    void hexRowsFitThePaneAtItsNarrowest()
+    {
+        QFETCH(int, narrowest);
+        QFETCH(int, now);
+        QFETCH(bool, textSize);
+        auto pane = makePane(now, 81);
+        pane->setNarrowestWidth(narrowest);
+        pane->setHexView(true);
+        const int pixels = QFontInfo(pane->font()).pixelSize();
+        QVERIFY2(pixels <= 11 && pixels >= 6, qPrintable(QString::number(pixels)));
+        if (textSize)
+            QCOMPARE(pixels, 11);
+        pane->resize(narrowest, 81);
+        const std::string bytes = "0123456789ABCDEF";
+        pane->appendEntry({bytes, true, {}, bytes}, true);
+        pane->flush();
+        QCOMPARE(pane->text(), QString("30 31 32 33 34 35 36 37  38 39 41 42 43 44 45 46  0123456789ABCDEF\n"));
+        QCOMPARE(pane->rowCount(), 1);
+        // One digit more than the row would not fit: the size is the largest that fits, not any smaller.
+        if (!textSize) {
+            QFont larger = pane->font();
+            larger.setPixelSize(pixels + 1);
+            const qreal advance = QFontMetricsF(panes::paneFont(larger)).horizontalAdvance(QLatin1Char('0'));
+            QVERIFY2(advance * 66 > narrowest - (pane->width() - pane->contentsRect().width()) - 8,
+                     qPrintable(QString::number(advance)));
+        }
+    }
+
     void viewStaysOnTheNewestRowsWhenTheBoundCutsAWrappedLine()
     {
         auto pane = makePane(449, 81);
