@@ -17,6 +17,18 @@ std::string applicationTitle(std::string_view executablePath)
     return title;
 }
 
+std::string programName(std::string_view executable)
+{
+    std::string_view name = executable;
+    if (auto separator = name.find_last_of("/\\"); separator != std::string_view::npos)
+        name.remove_prefix(separator + 1);
+    constexpr std::string_view kWindowsProgram = ".exe";
+    if (name.size() > kWindowsProgram.size() &&
+        base::equalsIgnoringAsciiCase(name.substr(name.size() - kWindowsProgram.size()), kWindowsProgram))
+        name.remove_suffix(kWindowsProgram.size());
+    return name.empty() ? std::string("vornic") : std::string(name);
+}
+
 std::string errorBoxText(std::string_view message)
 {
     std::string text(message);

@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/AppTexts.h"
 #include "app/Application.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ struct Parser {
 
 QString programName(const QStringList& arguments)
 {
-    return arguments.isEmpty() ? QString("vornic") : QFileInfo(arguments.first()).fileName();
+    return QString::fromStdString(app::programName(arguments.isEmpty() ? std::string() : arguments.first().toStdString()));
 }
 
 void print(std::FILE* stream, const QString& text)

@@ -24,6 +24,23 @@ TEST(ApplicationTitle, FromExecutableName)
         EXPECT_EQ(app::applicationTitle(c.path), c.title) << c.path;
 }
 
+TEST(ProgramName, FromTheCommandLinesFirstArgument)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/vornic", "vornic"},
+        {"vornic", "vornic"},
+        {"vornic.exe", "vornic"},
+        {"C:\\Program Files\\Vornic\\vornic.exe", "vornic"},
+        {"Z:/work/build-win/VORNIC.EXE", "VORNIC"},
+        {"/opt/tools/vornic-2", "vornic-2"},
+        {"/opt/tools/vornic.exe.bak", "vornic.exe.bak"},
+        {"/opt/.exe", ".exe"},
+        {"", "vornic"},
+    };
+    for (const auto& [argument, name] : cases)
+        EXPECT_EQ(app::programName(argument), name) << argument;
+}
+
 TEST(ErrorBoxText, FullStopOnlyAfterCharactersAboveDot)
 {
     const std::pair<const char*, const char*> cases[] = {

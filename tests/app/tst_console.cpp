@@ -65,8 +65,11 @@ QString consoleText()
 
 // Starts the program with these arguments in this test's console; its output into a pipe when
 // asked. `whileRunning` is called once it has started.
-Run runProgram(const QString& arguments, bool piped, const std::function<void(HANDLE process)>& whileRunning = {})
+enum class Handles { Console, Piped, None };
+
+Run runProgram(const QString& arguments, Handles handles, const std::function<void(HANDLE process)>& whileRunning = {})
 {
+    const bool piped = handles == Handles::Piped;
     clearConsole();
     Run run;
     HANDLE readEnd = nullptr;
@@ -80,6 +83,9 @@ Run runProgram(const QString& arguments, bool piped, const std::function<void(HA
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = writeEnd;
         startup.hStdError = writeEnd;
+    } else if (handles == Handles::None) {
+        // As Windows starts a program with a window, and cmd's start does under wine too.
+        startup.dwFlags = STARTF_USESTDHANDLES;
     }
     std::wstring commandLine = L"\"" + std::wstring(kProgram) + L"\" " + arguments.toStdWString();
     PROCESS_INFORMATION process{};
@@ -127,26 +133,33 @@ private slots:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("shown");  // the start of what the console shows
-        QTest::newRow("version") << "--version" << 0 << "vornic.exe 2.0.0.0";
-        QTest::newRow("help") << "-h" << 0 << "Usage: vornic.exe [options]";
+        QTest::newRow("version") << "--version" << 0 << "vornic 2.0.0.0";
+        QTest::newRow("help") << "-h" << 0 << "Usage: vornic [options]";
         QTest::newRow("unknown option")
-            << "--bogus" << 2 << "vornic.exe: Unknown option 'bogus'. Try 'vornic.exe --help'.";
+            << "--bogus" << 2 << "vornic: Unknown option 'bogus'. Try 'vornic --help'.";
     }
     void answersInTheConsoleItWasStartedFrom()
     {
         QFETCH(QString, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, shown);
-        const Run run = runProgram(arguments, false);
+        const Run run = runProgram(arguments, Handles::Console);
         QCOMPARE(run.exitCode, DWORD(exitCode));
         QVERIFY2(run.console.startsWith(shown), qPrintable(run.console));
     }
 
+    void answersAlsoWithoutStandardHandles()
+    {
+        const Run run = runProgram("--version", Handles::None);
+        QCOMPARE(run.exitCode, DWORD(0));
+        QCOMPARE(run.console, QString("vornic 2.0.0.0"));
+    }
+
     void redirectedOutputGoesWhereItWasSent()
     {
-        const Run run = runProgram("--version", true);
+        const Run run = runProgram("--version", Handles::Piped);
         QCOMPARE(run.exitCode, DWORD(0));
-        QCOMPARE(run.piped, QByteArray("vornic.exe 2.0.0.0\r\n"));  // as a Windows program writes text
+        QCOMPARE(run.piped, QByteArray("vornic 2.0.0.0\r\n"));  // as a Windows program writes text
         QCOMPARE(run.console, QString());
     }
 
@@ -155,7 +168,7 @@ private slots:
         const QString settings = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA")) + "/Vornic/vornic.ini";
         QFile::remove(settings);
         bool windowCameUp = false;
-        const Run run = runProgram("", false, [&windowCameUp](HANDLE process) {
+        const Run run = runProgram("", Handles::Console, [&windowCameUp](HANDLE process) {
             // The window comes after the console's requests are listened to.
             for (int i = 0; i < 600 && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT && !windowCameUp; ++i) {
                 windowCameUp = ::FindWindowW(nullptr, L"Vornic") != nullptr;
@@ -165,6 +178,9 @@ private slots:
         });
         QVERIFY(windowCameUp);
         QCOMPARE(run.exitCode, DWORD(0));
+        // Qt's own messages at the start (wine refuses the per-monitor awareness of the screen's
+        // dots per inch that Qt asks for) stay off the console.
+        QCOMPARE(run.console, QString());
         QFile file(settings);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("[server]"));
