@@ -1,5 +1,6 @@
 #include "panes/PaneFiles.h"
 
+#include "panes/FileNames.h"
 #include "panes/PaneLog.h"
 
 #include <QDate>
@@ -16,7 +17,10 @@ PaneFiles::PaneFiles(QWidget* pane) : QObject(pane)
 {
     askPath_ = [pane](const QString& title, const QString& suggested, bool appending) {
         // Logs are only ever added to, never replaced, so choosing an existing one needs no warning.
-        return QFileDialog::getSaveFileName(pane, title, suggested, tr("Log files (*.log *.txt);;All files (*)"),
+        // "All files" is chosen at first: wine's dialog adds the chosen filter's first extension
+        // to every name that does not end in it ("saved.txt.log"), and none for this one; the
+        // default suffix is added to a name without one afterwards, alike on every system.
+        return QFileDialog::getSaveFileName(pane, title, suggested, tr("All files (*);;Log files (*.log *.txt)"),
                                             nullptr, appending ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
     };
 }
@@ -113,7 +117,8 @@ QString& lastChosenFolder()
 
 QString PaneFiles::askForPath(const QString& title, const QString& suffix, bool appending)
 {
-    const QString path = askPath_ ? askPath_(title, suggestedPath(suffix), appending) : QString();
+    const QString given = askPath_ ? askPath_(title, suggestedPath(suffix), appending) : QString();
+    const QString path = QString::fromStdString(withDefaultSuffix(given.toStdString(), suffix.toStdString()));
     if (!path.isEmpty())
         lastChosenFolder() = QFileInfo(path).absolutePath();
     return path;

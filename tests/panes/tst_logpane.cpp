@@ -531,6 +531,18 @@ private slots:
         QFile saved(answer);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("one\r\nt\x01o\r\n"));
+        // A name typed without an extension gets the entry's own; one with another keeps it.
+        answer = dir.filePath("bare");
+        choose("Save as...");
+        QVERIFY(QFile::exists(dir.filePath("bare.txt")));
+        answer = dir.filePath("kept.log");
+        choose("Save as...");
+        QVERIFY(QFile::exists(answer));
+        QVERIFY(!QFile::exists(answer + ".txt"));
+        answer = dir.filePath("capture");
+        choose("Log to file...");
+        QCOMPARE(pane->logFile(), dir.filePath("capture.log"));
+        choose("Log to file...");
         choose("Clear");
         QCOMPARE(pane->text(), QString());
         QCOMPARE(pane->rowCount(), 0);
