@@ -49,6 +49,14 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// A key held with Alt, Control or Meta is a shortcut (a mnemonic, a window's command), never
+// text for the pane, whatever character it carries.
+bool typesText(const QKeyEvent* key)
+{
+    return !key->text().isEmpty() && key->text()[0].isPrint() &&
+           !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+}
+
 bool before(PaneRow a, PaneRow b)
 {
     return a.line < b.line || (a.line == b.line && a.row < b.row);
@@ -513,7 +521,7 @@ bool LogPane::event(QEvent* e)
         // Editing keys belong to the pane while it has the focus, not to window shortcuts.
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste) ||
-            key->matches(QKeySequence::SelectAll) || (!key->text().isEmpty() && key->text()[0].isPrint())) {
+            key->matches(QKeySequence::SelectAll) || typesText(key)) {
             e->accept();
             return true;
         }
@@ -630,6 +638,9 @@ bool LogPane::handleMoveKey(QKeyEvent* e)
 
 bool LogPane::handleEditKey(QKeyEvent* e)
 {
+    // Alt with any key is the window's: a mnemonic no control took edits nothing either.
+    if (e->modifiers() & Qt::AltModifier)
+        return false;
     if (e->matches(QKeySequence::Copy)) {
         copy();
     } else if (e->matches(QKeySequence::Cut)) {
@@ -653,8 +664,7 @@ bool LogPane::handleEditKey(QKeyEvent* e)
         }
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         insertTyped(QStringLiteral("\n"));
-    } else if (!e->text().isEmpty() && e->text()[0].isPrint() &&
-               !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    } else if (typesText(e)) {
         insertTyped(e->text());
     } else {
         return false;

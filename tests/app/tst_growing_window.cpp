@@ -4,11 +4,14 @@
 // The server's new controls are reached by their mnemonics.
 #include "app/Application.h"
 #include "app/TcpSrvForm.h"
+#include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
+#include "support/LoopbackPeer.h"
 #include "support/SettingsFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -167,6 +170,64 @@ private slots:
                     .contains("Send file..."));
         QCOMPARE(popupOf([&] { QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier); }),
                  (QStringList{"Commands", "Echo", "Silent", "Rules", "Edit rules..."}));
+    }
+
+    // With the focus in a log pane, the server row's mnemonics reach their controls as from anywhere
+    // else (the two buttons are pressed: Disconnect ends the session chosen, Answers shows its
+    // menu), and a key held with Alt never edits the pane, also when all of it is selected.
+    void aMnemonicReachesItsControlFromEveryPane_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("allSelected");
+        const std::pair<int, const char*> mnemonics[] = {
+            {Qt::Key_T, "cmbSessions"}, {Qt::Key_S, "txtSendSrv"}, {Qt::Key_D, "btDisconnect"},
+            {Qt::Key_A, "btAnswers"},   {Qt::Key_Q, nullptr}};  // Alt+Q is no one's
+        for (const char* pane : {"DisplayMemo", "mClient1", "mClient2"})
+            for (const auto& [key, control] : mnemonics)
+                for (bool selected : {false, true})
+                    QTest::addRow("%s Alt+%c%s", pane, static_cast<char>(key), selected ? " all selected" : "")
+                        << pane << key << QString::fromLatin1(control == nullptr ? pane : control) << selected;
+    }
+    void aMnemonicReachesItsControlFromEveryPane()
+    {
+        QFETCH(QString, pane);
+        QFETCH(int, key);
+        QFETCH(QString, control);
+        QFETCH(bool, allSelected);
+        // A session is listed, so that Disconnect may be pressed; each pane holds lines.
+        form->txtPort->setText("0");
+        form->chkListen->setChecked(true);
+        testsupport::LoopbackPeer peer;
+        QVERIFY(peer.connectTo(form->WSocketServer1->ListeningPort()));
+        QTRY_VERIFY(form->btDisconnect->isEnabled());
+        form->mClient1->appendLine("Client 1 connected");
+        form->mClient2->appendLine("what a board sent");
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* focused = form->findChild<panes::LogPane*>(pane);
+        focused->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        if (allSelected)
+            focused->selectAll();
+        const QString before = focused->text();
+        QVERIFY(!before.isEmpty());
+
+        const auto press = [&] { QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::AltModifier); };
+        if (control == "btAnswers") {
+            QCOMPARE(popupOf(press), (QStringList{"Commands", "Echo", "Silent", "Rules", "Edit rules..."}));
+            QCOMPARE(focused->text(), before);
+            return;
+        }
+        press();
+        QCOMPARE(focused->text(), before);
+        if (allSelected)
+            QCOMPARE(focused->selectedText(), before);
+        if (control == "btDisconnect")
+            QVERIFY(peer.waitForEnding() != testsupport::LoopbackPeer::Ending::None);
+        else
+            QCOMPARE(QApplication::focusWidget(), form->findChild<QWidget*>(control));
     }
 };
 
