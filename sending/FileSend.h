@@ -43,6 +43,8 @@ public:
     // The connection ended: what had reached the peer is what went.
     void connectionEnded();
     bool active() const { return active_; }
+    // Every byte is handed to the connection: the send only waits for the peer to have them.
+    bool handedWhole() const { return awaitingPeer_; }
     // The file's name, as the pane's lines call it.
     const std::string& name() const { return name_; }
 

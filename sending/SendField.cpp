@@ -193,7 +193,21 @@ void SendField::connectionEnded()
 
 bool SendField::holdClose(std::function<void()> close, std::string_view who, std::string_view again)
 {
+    // A close ends what the field is still sending, with its line, before it waits: the wait is
+    // for what the connection already holds, not for more of a file or a repeat meanwhile.
+    if (!deliveryWait_->holding())
+        stopForClose();
     return deliveryWait_->holdClose(std::move(close), who, again);
+}
+
+void SendField::stopForClose()
+{
+    static constexpr const char* kWhy = "the connection was closed by the user";
+    repeater_->stop(kWhy);
+    // A file already handed over whole is only waiting for the peer, as the close itself does:
+    // it says "Sent" once the peer has it, or how far it got when the connection ends.
+    if (file_ && file_->active() && !file_->handedWhole())
+        file_->stop(kWhy);
 }
 
 bool SendField::holdingClose() const { return deliveryWait_->holding(); }

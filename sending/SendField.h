@@ -77,7 +77,8 @@ public:
     void connectionEnded();
 
     // Closing the connection (unticking, closing the window) while bytes sent from the field are
-    // still on their way: see DeliveryWait. False when the close may be made now.
+    // still on their way: see DeliveryWait. False when the close may be made now. A repeat or a
+    // file still being handed over stops first, with its line.
     bool holdClose(std::function<void()> close, std::string_view who, std::string_view again);
     bool holdingClose() const;
     void closeNow();
@@ -96,6 +97,7 @@ private:
     void report(const std::string& line);
     void askAndRepeat();
     void askAndSendFile();
+    void stopForClose();
 
     QLineEdit* field_;
     Kind kind_;

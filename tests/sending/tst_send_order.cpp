@@ -24,8 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
+#include <vector>
 
 using testsupport::LoopbackPeer;
 using namespace std::chrono_literals;
@@ -53,6 +56,17 @@ qint64 stoppedAfter(const QString& line)
     if (!m.hasMatch())
         return -1;
     return (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toLongLong();
+}
+
+// The bytes a size of the pane's lines stands for, at most ("256.5 KiB" is up to 256.55 KiB);
+// -1 when it is none.
+double mostBytesOf(const QString& size)
+{
+    const QRegularExpressionMatch m = QRegularExpression(R"(^([0-9.]+) (bytes?|KiB|MiB)$)").match(size);
+    if (!m.hasMatch())
+        return -1;
+    const double unit = m.captured(2) == "KiB" ? 1024.0 : m.captured(2) == "MiB" ? 1024.0 * 1024 : 1.0;
+    return (m.captured(1).toDouble() + (unit > 1 ? 0.05 : 0)) * unit;
 }
 
 }  // namespace
@@ -324,6 +338,131 @@ private slots:
         QVERIFY2(line.endsWith(": the file is no longer there"), qPrintable(line));
         QCOMPARE(static_cast<qint64>(got.size()), stoppedAfter(line));
         QVERIFY(got.size() < static_cast<std::size_t>(content.size()));
+    }
+
+    // Unticking Connect or closing the window while a file or a repeat is still being sent stops it
+    // first, with its line, and the close then waits only for what the connection already held:
+    // the peer gets exactly what the stop line counts (or, where the time ran out, that less what
+    // the close line says the peer had not acknowledged), and nothing of the file or the repeat
+    // after it.
+    void aCloseStopsAFileOrARepeatAndWaitsOnlyForWhatWasOnItsWay_data()
+    {
+        QTest::addColumn<bool>("byWindow");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("peerReads");
+        for (bool byWindow : {false, true})
+            for (bool file : {true, false})
+                for (bool peerReads : {true, false})
+                    QTest::addRow("%s, %s, the peer %s", byWindow ? "window closed" : "unticked",
+                                  file ? "file" : "repeat", peerReads ? "reads" : "never reads")
+                        << byWindow << file << peerReads;
+    }
+    void aCloseStopsAFileOrARepeatAndWaitsOnlyForWhatWasOnItsWay()
+    {
+        QFETCH(bool, byWindow);
+        QFETCH(bool, file);
+        QFETCH(bool, peerReads);
+        const QByteArray content = numbered(32 * 1024 * 1024);
+        const std::string repeated = std::string(9999, 'r') + "\r\n";
+        connectClient1();
+        const bool acknowledgementsKnown = peerAcknowledgementsKnown();
+        if (!peerReads && !acknowledgementsKnown)
+            QSKIP("the system does not tell what the peer acknowledged, so a close waits only for its own queue");
+        QString path;
+        if (file) {
+            path = writeFile("big.bin", content);
+            form->sendField1->sendFile(path);
+        } else {
+            form->txtSend1->setText(QString::fromStdString(std::string(9999, 'r')));
+            form->sendField1->startRepeat(1ms, 0);
+            now += 60s;  // far more sends fall due than the connection takes
+        }
+        waitUntilTheConnectionIsFull();
+        // What the peer's system holds already, unread: all that has left the connection's way.
+        std::vector<char> peek(4 * 1024 * 1024);
+        const long heldByThePeer = testsupport::rawPeek(peer->fd(), peek.data(), peek.size());
+        QVERIFY(heldByThePeer >= 0);
+
+        if (byWindow)
+            QVERIFY(!form->close());
+        else
+            form->chkC1->setChecked(false);
+        const QStringList atTheClose = paneLines(form->mClient1);
+        QCOMPARE(atTheClose.size() >= 2, true);
+        const QString stopLine = atTheClose[atTheClose.size() - 2];
+        const QString waitLine = atTheClose.last();
+        const QString why = ": the connection was closed by the user";
+        qint64 handed = -1;
+        if (file) {
+            QVERIFY2(stopLine.startsWith("Sending " + QDir::toNativeSeparators(path) + " stopped after ") &&
+                         stopLine.endsWith(why),
+                     qPrintable(atTheClose.join('\n')));
+            handed = stoppedAfter(stopLine);
+        } else {
+            const QRegularExpressionMatch m = QRegularExpression("^Repeat stopped after ([0-9]+) sent" + why + "$").match(stopLine);
+            QVERIFY2(m.hasMatch(), qPrintable(atTheClose.join('\n')));
+            handed = m.captured(1).toLongLong() * static_cast<qint64>(repeated.size());
+        }
+        QVERIFY(handed > 0 && handed < content.size() / 2);
+        const QRegularExpressionMatch waits =
+            QRegularExpression(R"(^Client 1 closes once the peer has the (.+) still on its way \(at most 10 s; )"
+                               "(untick Connect|close the window) again to close at once\\)$")
+                .match(waitLine);
+        QVERIFY2(waits.hasMatch(), qPrintable(waitLine));
+        const double onTheirWay = mostBytesOf(waits.captured(1));
+        QVERIFY2(onTheirWay > 0, qPrintable(waitLine));
+        QCOMPARE(form->sendField1->sendingFile() || form->sendField1->repeating(), false);
+
+        // The close is made once the peer has what was on its way, or the time is up; the window's
+        // close takes the connections with it as the program ends.
+        const auto closed = [&] { return byWindow ? !form->isVisible() : form->sC1->State() == wsClosed; };
+        if (peerReads) {
+            QVERIFY(testsupport::readTogether({peer.get()}, closed, kWait));
+        } else {
+            now += 10s;
+            QTRY_VERIFY_WITH_TIMEOUT(closed(), kWait);
+        }
+        QCOMPARE(form->chkC1->isChecked(), byWindow);
+        const QStringList lines = paneLines(form->mClient1);
+        if (byWindow)
+            form.reset();
+        QCOMPARE(peer->waitForEnding(kWait) != LoopbackPeer::Ending::None, true);
+        qint64 expected = handed;
+        if (!peerReads) {
+            const QString closedLine = lines.last();
+            QVERIFY2(closedLine.startsWith("Client 1 closed after 10 s with ") &&
+                         closedLine.endsWith(" the peer had not acknowledged"),
+                     qPrintable(closedLine));
+            const QRegularExpressionMatch left =
+                QRegularExpression(R"( with (?:[0-9.]+ [KMG]iB \(([0-9]+) bytes\)|([0-9]+) bytes?) the peer)").match(closedLine);
+            QVERIFY2(left.hasMatch(), qPrintable(closedLine));
+            expected -= (left.captured(1).isEmpty() ? left.captured(2) : left.captured(1)).toLongLong();
+        }
+        const std::string got = peer->receiveFor(0);
+        // Where the system tells nothing of the peer, the close waits for the program's own queue
+        // only, and the reset throws away what the system still held.
+        if (acknowledgementsKnown)
+            QCOMPARE(static_cast<qint64>(got.size()), expected);
+        else
+            QVERIFY(static_cast<qint64>(got.size()) <= expected);
+        // No more than was on its way at the close, as the line said.
+        QVERIFY2(static_cast<double>(got.size()) - static_cast<double>(heldByThePeer) <= onTheirWay,
+                 qPrintable(QString("%1 bytes came after the close, %2 were on their way")
+                                .arg(static_cast<qint64>(got.size()) - heldByThePeer)
+                                .arg(waits.captured(1))));
+        if (file)
+            QCOMPARE(QByteArray::fromStdString(got), content.left(static_cast<qsizetype>(got.size())));
+        else
+            QCOMPARE(got, [&] {
+                std::string whole;
+                while (whole.size() < got.size())
+                    whole += repeated;
+                return whole.substr(0, got.size());
+            }());
+        // The stop line was the send's last.
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const QString& l) { return l.startsWith("Sending big.bin:") || l.startsWith("Sent"); }),
+                 std::count_if(atTheClose.begin(), atTheClose.end(), [](const QString& l) { return l.startsWith("Sending big.bin:"); }));
     }
 
     void datagramsOfAFileGoAtTheChosenRate()

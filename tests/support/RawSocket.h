@@ -63,6 +63,11 @@ inline long rawRecv(RawSocket s, void* buffer, std::size_t size)
 {
     return ::recv(native(s), static_cast<char*>(buffer), static_cast<int>(size), 0);
 }
+// What has arrived and not been read, left where it is: the peer's window stays as it was.
+inline long rawPeek(RawSocket s, void* buffer, std::size_t size)
+{
+    return ::recv(native(s), static_cast<char*>(buffer), static_cast<int>(size), MSG_PEEK);
+}
 inline int rawPoll(RawSocket s, short events, int timeoutMs, short& revents)
 {
     WSAPOLLFD p{};
@@ -94,6 +99,7 @@ inline long rawSend(RawSocket s, const void* data, std::size_t size)
     return ::send(native(s), data, size, MSG_NOSIGNAL);
 }
 inline long rawRecv(RawSocket s, void* buffer, std::size_t size) { return ::recv(native(s), buffer, size, 0); }
+inline long rawPeek(RawSocket s, void* buffer, std::size_t size) { return ::recv(native(s), buffer, size, MSG_PEEK); }
 inline int rawPoll(RawSocket s, short events, int timeoutMs, short& revents)
 {
     pollfd p{native(s), events, 0};
