@@ -18,6 +18,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <tuple>
 
@@ -227,5 +228,10 @@ void TTcpSrvForm::buildLayout()
         growing_.add(send, across, group);
         growing_.add(log, all, group);
     }
+    // The "UDP" page's two fields take its width, and what stands to their right moves with its edge.
+    for (QWidget* field : {txtUDPIP, udpsend})
+        growing_.add(field, across, PageControl1);
+    for (QWidget* beside : std::initializer_list<QWidget*>{Label9, txtUDPport, Label11, txtUDPportC, Button3, btSend})
+        growing_.add(beside, toTheRight, PageControl1);
     growing_.add(mUDP, all, PageControl1);
 }

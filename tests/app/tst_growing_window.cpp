@@ -100,10 +100,20 @@ private slots:
         QCOMPARE(at("btDisconnect"), QRect(570, 3, 63, 21));
         QCOMPARE(at("btAnswers"), QRect(570, 26, 63, 21));
         QCOMPARE(at("mUDP"), QRect(24, 160, 581, 443));
+        // The "UDP" page's fields as the "TCP" page's send fields, what is beside them following its edge.
+        QCOMPARE(at("txtUDPIP"), QRect(64, 24, 221, 21));
+        QCOMPARE(at("udpsend"), QRect(24, 112, 269, 21));
+        QCOMPARE(at("btSend"), QRect(308, 112, 75, 25));
+        QCOMPARE(at("txtUDPport"), QRect(412, 24, 65, 21));
+        QCOMPARE(at("txtUDPportC"), QRect(412, 64, 65, 21));
+        QCOMPARE(at("Button3"), QRect(508, 24, 75, 57));
+        QCOMPARE(at("Label9").topLeft(), QPoint(348, 24));
+        QCOMPARE(at("Label11").topLeft(), QPoint(356, 64));
+        QCOMPARE(at("Label8").topLeft(), QPoint(8, 24));
         // What sits beside them stays.
         for (const auto& [name, place] : {std::pair{"txtPort", QRect(40, 16, 121, 21)}, std::pair{"chkListen", QRect(176, 16, 97, 17)},
                                           std::pair{"txtIPC1", QRect(40, 24, 121, 21)}, std::pair{"chkC2", QRect(312, 24, 97, 17)},
-                                          std::pair{"udpsend", QRect(24, 112, 169, 21)}, std::pair{"Button3", QRect(408, 24, 75, 57)}})
+                                          std::pair{"chkC1", QRect(312, 24, 97, 17)}, std::pair{"txtPortC2", QRect(216, 24, 65, 21)}})
             QCOMPARE(at(name), place);
         QCOMPARE(at("Label4").topLeft(), QPoint(8, 56));
 
@@ -113,6 +123,8 @@ private slots:
         QCOMPARE(at("DisplayMemo"), QRect(1, 48, 535, 152));
         QCOMPARE(at("mClient2"), QRect(40, 72, 449, 81));
         QCOMPARE(at("GroupBox2"), QRect(0, 362, 537, 161));
+        QCOMPARE(at("txtUDPIP"), QRect(64, 24, 121, 21));
+        QCOMPARE(at("Button3"), QRect(408, 24, 75, 57));
     }
 
     void theSizeComesBackAtTheNextStartWithinTheScreen()
