@@ -5,6 +5,7 @@
 #include "app/FitOnScreen.h"
 #include "app/KeyPressHook.h"
 #include "app/ScreenFit.h"
+#include "app/SharedFont.h"
 #include "base/CatchFailures.h"
 #include "base/ErrorSink.h"
 #include "base/Guarded.h"
@@ -56,7 +57,9 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
 {
     setObjectName("TcpSrvForm");
     setWindowTitle("Vornic");
-    setFont(windowFont());
+    const QFont font = windowFont();
+    setFont(font);
+    app::shareFont(font);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace server {
@@ -105,6 +107,12 @@ void RulesDialog::rebuild(const std::vector<AnswerRule>& rules)
                 choice(this, {std::pair{LineEnd::CrLf, "CR LF"}, {LineEnd::Lf, "LF"}, {LineEnd::Cr, "CR"},
                               {LineEnd::None, "no line end"}},
                        rule.lineEnd)};
+        // The drop-downs as high as the fields beside them, whichever the style makes higher at
+        // the screen's scale (its drop-downs came out lower than its fields at 144 dots per inch).
+        const int height = std::max(row.match->sizeHint().height(), row.when->sizeHint().height());
+        for (QWidget* widget : std::initializer_list<QWidget*>{row.when, row.match, row.matchAs, row.answer, row.answerAs,
+                                                               row.lineEnd})
+            widget->setFixedHeight(height);
         auto* up = new QPushButton(tr("Up"), this);
         up->setAutoDefault(false);
         up->setEnabled(index > 0);

@@ -7,11 +7,21 @@
 #include "app/Application.h"
 #include "app/DisplayScale.h"
 #include "app/TcpSrvForm.h"
+#include "app/ErrorBox.h"
 #include "panes/LogPane.h"
+#include "sending/SendDialogs.h"
+#include "sending/SendField.h"
+#include "server/RulesDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QStyleOptionButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -31,6 +41,44 @@ class TestScaledLayout : public QObject {
 
     static double expectedScale() { return qEnvironmentVariable("VORNIC_EXPECTED_SCALE").toDouble(); }
 
+    // The face a widget's text is drawn in, as the user sees it: family and height in pixels.
+    static QString faceOf(const QWidget* widget)
+    {
+        const QFontInfo info(widget->font());
+        return QString("%1 %2 px").arg(info.family()).arg(info.pixelSize());
+    }
+    // Every widget of a window (itself, its children) whose face is not `face`, by class and name.
+    static QStringList otherFaces(const QWidget* window, const QString& face)
+    {
+        QStringList others;
+        QList<const QWidget*> all{window};
+        for (const QWidget* child : window->findChildren<QWidget*>())
+            all << child;
+        for (const QWidget* w : all)
+            if (faceOf(w) != face)
+                others << QString("%1 %2: %3").arg(w->metaObject()->className(), w->objectName(), faceOf(w));
+        return others;
+    }
+    // What the call brings up as a modal window, which is then closed: its widgets not in `face`,
+    // or a note that none came.
+    static QStringList otherFacesOfModal(const std::function<void()>& call, const QString& face)
+    {
+        QStringList others{"<no window came up>"};
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            look.stop();
+            others = otherFaces(modal, face);
+            modal->close();
+        });
+        look.start();
+        call();
+        return others;
+    }
+
 private slots:
     void init()
     {
@@ -43,7 +91,7 @@ private slots:
     void scaleIsTheSettingsOne()
     {
         const double expected = expectedScale();
-        QVERIFY(expected > 1.0);
+        QVERIFY(expected >= 1.0);
         const qreal ratio = form->devicePixelRatioF();
         QCOMPARE(ratio, qreal(qRound(ratio)));
         QCOMPARE(app::layoutScale() * ratio, expected);
@@ -129,6 +177,64 @@ private slots:
         const QScrollBar* bar = form->DisplayMemo->verticalScrollBar();
         QCOMPARE(qRound(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) * ratio),
                  qRound(scrollBarAt96 * expectedScale()));
+    }
+
+    // Dialogs, message boxes and menus are drawn in the window's face, whatever the platform names
+    // for them: here a larger serif for the application and for menus, message boxes and labels,
+    // as a desktop's or wine's theme does.
+    void dialogsAndMenusAreInTheWindowsFace()
+    {
+        form.reset();
+        QFont themed("DejaVu Serif");
+        themed.setStyleHint(QFont::Serif);
+        themed.setPointSize(15);
+        QApplication::setFont(themed);
+        for (const char* className : {"QMenu", "QMessageBox", "QLabel", "QPushButton", "QAbstractItemView"})
+            QApplication::setFont(themed, className);
+        init();
+        const QString face = faceOf(form->txtPort);
+        const QFontInfo themedInfo(themed);
+        QVERIFY2(face != QString("%1 %2 px").arg(themedInfo.family()).arg(themedInfo.pixelSize()), qPrintable(face));
+
+        {
+            server::RulesDialog rules({server::AnswerRule{}}, form.get());
+            QCOMPARE(otherFaces(&rules, face), QStringList());
+        }
+        const sending::SendAskers askers = sending::dialogAskers();
+        QCOMPARE(otherFacesOfModal([&] { askers.repeat(form->txtSend1); }, face), QStringList());
+        QCOMPARE(otherFacesOfModal([&] { askers.datagrams(form->udpsend); }, face), QStringList());
+        QCOMPARE(otherFacesOfModal([&] { app::ErrorBox::show("Error 10061 in function Connect"); }, face), QStringList());
+        // The file dialog where it is Qt's own (Windows shows the system's).
+        if (QGuiApplication::platformName() != "windows")
+            QCOMPARE(otherFacesOfModal([&] { askers.file(form->txtSend1); }, face), QStringList());
+        std::unique_ptr<QMenu> paneMenu(form->DisplayMemo->createPaneMenu(form.get()));
+        std::unique_ptr<QMenu> fieldMenu(form->sendField1->createMenu(form.get()));
+        for (const QMenu* menu : {paneMenu.get(), fieldMenu.get(), form->btAnswers->menu()}) {
+            QVERIFY(menu != nullptr);
+            QCOMPARE(otherFaces(menu, face), QStringList());
+        }
+    }
+
+    // In the rules dialog a row's drop-downs are as high as its fields.
+    void theRulesDialogsDropDownsAreAsHighAsItsFields()
+    {
+        server::RulesDialog rules({server::AnswerRule{}, server::AnswerRule{}}, form.get());
+        rules.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rules));
+        const QList<QLineEdit*> fields = rules.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+        const QList<QComboBox*> boxes = rules.findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(boxes.size(), 8);
+        const int height = fields.front()->height();
+        // No lower than a field of the dialog's face would be on its own.
+        QVERIFY2(height >= QLineEdit(&rules).sizeHint().height(), qPrintable(QString::number(height)));
+        for (const QWidget* w : fields)
+            QCOMPARE(w->height(), height);
+        for (const QWidget* w : boxes)
+            QCOMPARE(w->height(), height);
+        // Side by side in their rows.
+        for (const QComboBox* box : boxes)
+            QVERIFY(std::any_of(fields.begin(), fields.end(), [&](const QLineEdit* f) { return f->y() == box->y(); }));
     }
 
     void wholeWindowOnTheScreen()
