@@ -1,5 +1,6 @@
 #include "panes/PaneFiles.h"
 
+#include "base/DialogFolder.h"
 #include "panes/FileNames.h"
 #include "panes/PaneLog.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace panes {
 
@@ -126,13 +126,8 @@ QString PaneFiles::askForPath(const QString& title, const QString& suffix, bool 
 
 QString PaneFiles::suggestedPath(const QString& suffix) const
 {
-    QString folder = lastChosenFolder();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // A dialog asked to start in a folder that is not there starts in the working directory.
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(name_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + suffix);
+    const QString name = name_ + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) + suffix;
+    return QDir(base::dialogFolder(lastChosenFolder())).filePath(name);
 }
 
 void PaneFiles::report(const QString& text) const

@@ -1,12 +1,13 @@
 #include "sending/SendDialogs.h"
 
+#include "base/DialogFolder.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 namespace sending {
 namespace {
@@ -60,8 +61,7 @@ SendAskers dialogAskers()
         return last;
     };
     askers.file = [folder = QString()](QWidget* over) mutable {
-        if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = base::dialogFolder(folder);
         const QString path = QFileDialog::getOpenFileName(over, QObject::tr("Send file"), folder);
         if (!path.isEmpty())
             folder = QFileInfo(path).absolutePath();

@@ -12,7 +12,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +304,67 @@ private slots:
         QCOMPARE(asked, (QStringList{"Log to file", "Log to file", "Save as", "Save as"}));
         QCOMPARE(askedInTheClick, 0);
         QVERIFY(form->isVisible());
+    }
+
+    // The file dialogs start in the documents folder, or, in a home without one, in the home
+    // folder itself, with the name proposed for the file (none for a file to send): never with
+    // "Documents" as the name of a file in the home folder.
+    void fileDialogsStartInAFolderThatIsThere_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<bool>("documents");
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        for (bool documents : {false, true}) {
+            const char* where = documents ? "documents" : "no documents";
+            QTest::addRow("send file, %s", where) << "txtSend1" << "Send file..." << "" << documents;
+            QTest::addRow("save as, %s", where) << "DisplayMemo" << "Save as..." << "server-" + today + ".txt" << documents;
+            QTest::addRow("log to file, %s", where) << "mClient2" << "Log to file..." << "client2-" + today + ".log"
+                                                    << documents;
+        }
+    }
+    void fileDialogsStartInAFolderThatIsThere()
+    {
+#ifdef _WIN32
+        QSKIP("Windows keeps the documents folder in its settings and shows its own file dialogs");
+#endif
+        QFETCH(QString, widget);
+        QFETCH(QString, entry);
+        QFETCH(QString, proposed);
+        QFETCH(bool, documents);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        if (documents)
+            QVERIFY(QDir(home.path()).mkdir("Documents"));
+        showActive();
+
+        QString folder = "<no file dialog came up>";
+        QString name;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            look.stop();
+            folder = dialog->directory().absolutePath();
+            const auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            name = field != nullptr ? field->text() : "<no file name field>";
+            dialog->reject();
+        });
+        look.start();
+        const bool clicked = testsupport::clickMenuEntry(find(widget.toLatin1().constData()), entry);
+        if (!QTest::qWaitFor([&] { return !look.isActive(); }, 5000))
+            look.stop();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(clicked);
+        QCOMPARE(folder, documents ? home.filePath("Documents") : home.path());
+        QCOMPARE(name, proposed);
     }
 
     void escapedExceptionGoesToTheErrorBox()
