@@ -108,10 +108,13 @@ set(CPACK_NSIS_MUI_UNIICON ${VORNIC_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME vornic.exe)
 set(CPACK_RESOURCE_FILE_LICENSE ${licence})
 # A 64-bit installer: the default 32-bit one does not start where only 64-bit Windows programs run.
-# The uninstaller removes the installation's registry key but would leave the vendor's above it,
-# empty; it goes too once the rest has. (CPack writes this into its own configuration unescaped,
-# and reads it again there: single quotes, and each backslash doubled.)
+# The folder page's text is short enough for its two lines in any face and at any scale: the
+# default's three sentences were cut in the third ("...click Browse anc"). The uninstaller removes
+# the installation's registry key but would leave the vendor's above it, empty; it goes too once
+# the rest has. (CPack writes this into its own configuration unescaped, and reads it again there:
+# single quotes, and each backslash doubled.)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!define MUI_DIRECTORYPAGE_TEXT_TOP 'Vornic goes in the folder below. To choose another one, click Browse.'
 Function un.onUninstSuccess
   DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
 FunctionEnd")
