@@ -151,6 +151,21 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     return std::string(upToLineBreak(found.substr(equalsOf(found) + 1)));
 }
 
+std::vector<std::string> IniDocument::keys(std::string_view section) const
+{
+    std::vector<std::string> found;
+    const auto range = findSection(section);
+    if (!range)
+        return found;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        const std::string_view line = text(lines_[i]);
+        const std::size_t equals = equalsOf(line);
+        if (equals != std::string_view::npos)
+            found.emplace_back(trimBlanks(line.substr(0, equals)));
+    }
+    return found;
+}
+
 void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
     checkNames(section, key);

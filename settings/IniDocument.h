@@ -27,6 +27,8 @@ public:
     // The first matching key of the first matching section; nullopt when either is missing.
     // A value holding a NUL byte ends there, as it would for any C-string reader of the file.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // The keys of the first matching section, as the file spells them, in the file's order.
+    std::vector<std::string> keys(std::string_view section) const;
 
     // Replaces an existing key in place, or adds the key after the last key of its section, or
     // adds the section at the end of the file. A value cannot span lines: it is written up to

@@ -44,12 +44,7 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries)
     if (file.state == SettingsFileBytes::State::Unusable)
         throw Exception("Unable to write to " + fileName_ + ": " + file.problem);
     IniDocument doc = IniDocument::parse(std::move(file.bytes));
-    for (const IniEntry& entry : entries) {
-        if (entry.remove)
-            doc.removeKey(entry.section, entry.key);
-        else if (!entry.onlyOverStored || doc.value(entry.section, entry.key))
-            doc.setValue(entry.section, entry.key, entry.value);
-    }
+    applyEntries(doc, entries);
     if (auto problem = replaceSettingsFile(path, [&doc](const PieceWriter& write) { doc.serialize(write); }))
         throw Exception("Unable to write to " + fileName_, std::move(*problem));
 }

@@ -2,6 +2,7 @@
 // A settings file seen as sections of keys: each read and each write goes to the file, nothing
 // is cached. Constructing one touches nothing.
 #include "settings/IniDocument.h"
+#include "settings/IniEntry.h"
 
 #include <optional>
 #include <string>
@@ -10,23 +11,15 @@
 
 namespace settings {
 
-struct IniEntry {
-    std::string section;
-    std::string key;
-    std::string value;
-    // Written only where the file already holds the key: a value at its default that takes
-    // back a stored one, and is left out of a file that never held it.
-    bool onlyOverStored = false;
-    // The key goes from the file instead (value is not used).
-    bool remove = false;
-};
-
 // The file as one read found it, for a step that reads several keys: a large file is then read
 // and parsed once per step, not once per key.
 class IniSnapshot {
 public:
     // As TIniFile::ReadString, against what the read found.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // The file as read, for a reader that must tell a value longer than a read gives back from
+    // one cut there, or needs a section's keys; nothing where no usable file stood.
+    const IniDocument* Document() const { return document_ ? &*document_ : nullptr; }
 
 private:
     friend class TIniFile;

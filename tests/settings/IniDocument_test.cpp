@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +189,16 @@ TEST(IniDocument, RemovedKeyIsGoneAndNothingElseMoves)
     doc.removeKey("h", "k.2");
     doc.setValue("h", "k.3", "c");
     EXPECT_EQ(doc.serialize(), "[h]\r\nk.3=c\r\n[other]\r\nk.1=x\r\n");
+}
+
+TEST(IniDocument, KeysAreThoseOfTheFirstMatchingSectionAsSpelled)
+{
+    const IniDocument doc = IniDocument::parse("[Answers]\r\nmode=rules\r\n; 3.line=commented\r\n  2.LINE = x\r\n"
+                                               "not a key\r\n=no name\r\n1.when=equals\r\n[other]\r\nk=v\r\n"
+                                               "[answers]\r\nlater=1\r\n");
+    EXPECT_EQ(doc.keys("answers"), (std::vector<std::string>{"mode", "2.LINE", "1.when"}));
+    EXPECT_EQ(doc.keys("other"), std::vector<std::string>{"k"});
+    EXPECT_EQ(doc.keys("missing"), std::vector<std::string>{});
 }
 
 TEST(IniDocument, SectionsAreFoundWhereverLinesCameAndWent)
