@@ -274,7 +274,9 @@ void TTcpSrvForm::FormShow()
         failures = held.messages();
     }
     sending::loadSendChoices(file, namedSendFields());
-    server::loadAnswerChoices(file, Answers);
+    // What the server's pane says at the start: none of the rules is lost without a word.
+    for (const std::string& line : server::loadAnswerChoices(file.Document(), Answers))
+        AppendPaneLine(line, DisplayMemo);
     if (!failures.empty())
         base::post(this, [this, failures] { app::ErrorBox::showWithoutWaiting(failures, this); });
 }

@@ -1,6 +1,8 @@
 #include "server/AnswerRules.h"
 
 #include "base/NamedValues.h"
+#include "sending/KeptHistoryText.h"
+#include "settings/IniDocument.h"
 
 #include <array>
 #include <utility>
@@ -25,7 +27,37 @@ bool matches(LineMatch when, std::string_view line, std::string_view match)
     return false;
 }
 
+// 2600 as "2,600".
+std::string groupedCount(std::size_t count)
+{
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 }  // namespace
+
+std::optional<sending::EncodeError> unkeptTextError(std::string_view text)
+{
+    // Kept the way a send field's history keeps its texts: as it stands where a line of the file
+    // gives it back so, else with escapes; what counts is the bytes as they stand in the file.
+    if (sending::keptHistoryText(text))
+        return std::nullopt;
+    const bool asItStands = text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    std::size_t written = 0;
+    std::size_t firstUnkept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t before = written;
+        written += asItStands ? 1 : sending::escapedText(text.substr(i, 1)).size();
+        if (before <= settings::kMaxReadValueBytes && written > settings::kMaxReadValueBytes)
+            firstUnkept = i;
+    }
+    return sending::EncodeError{firstUnkept + 1, firstUnkept,
+                                "Too long to keep: " + groupedCount(written) + " bytes" +
+                                    (asItStands ? "" : " as written with escapes") + ", at most " +
+                                    groupedCount(settings::kMaxReadValueBytes)};
+}
 
 std::string answerModeLine(AnswerMode mode, std::size_t rules)
 {
@@ -53,9 +85,13 @@ std::optional<RuleProblem> AnswerRules::set(std::vector<AnswerRule> rules)
         sending::Encoded match = sending::encodeForSending(rule.match, rule.matchAs, sending::LineEnd::None);
         if (match.error)
             return RuleProblem{i + 1, false, *match.error};
+        if (auto unkept = unkeptTextError(rule.match))
+            return RuleProblem{i + 1, false, std::move(*unkept)};
         sending::Encoded answer = sending::encodeForSending(rule.answer, rule.answerAs, rule.lineEnd);
         if (answer.error)
             return RuleProblem{i + 1, true, *answer.error};
+        if (auto unkept = unkeptTextError(rule.answer))
+            return RuleProblem{i + 1, true, std::move(*unkept)};
         compiled.push_back({rule.when, std::move(match.bytes), std::move(answer.bytes)});
     }
     rules_ = std::move(rules);

@@ -27,7 +27,7 @@ struct AnswerRule {
     bool operator==(const AnswerRule&) const = default;
 };
 
-// A text of a rule that does not read in its mode.
+// A text of a rule that does not read in its mode, or that the settings file cannot keep.
 struct RuleProblem {
     std::size_t rule = 0;  // 1-based
     bool inAnswer = false;
@@ -36,10 +36,16 @@ struct RuleProblem {
 // "Rule 2, answer: Not hex at column 3: 'g'"
 std::string ruleProblemText(const RuleProblem& problem);
 
+// Why the settings file cannot keep a rule's text whole ("Too long to keep: 2,600 bytes, at most
+// 2,047", counted as the file would hold it), its column the first byte that would be lost; nothing
+// for a text it keeps. A read gives back at most settings::kMaxReadValueBytes of a value.
+std::optional<sending::EncodeError> unkeptTextError(std::string_view text);
+
 class AnswerRules {
 public:
-    // Takes the rules when every text reads in its mode; else keeps the ones it had and says
-    // which text does not.
+    // Takes the rules when every text reads in its mode and the settings file keeps it whole, so
+    // that the rules a restart brings back are these; else keeps the ones it had and says which
+    // text does not.
     std::optional<RuleProblem> set(std::vector<AnswerRule> rules);
     const std::vector<AnswerRule>& rules() const { return rules_; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The small dialog the server's rules are edited in: one row per rule, in the order they are
 // tried, each "when the line equals / starts with / contains X, send Y" with the send modes of
-// both texts and the answer's line end. OK refuses rules that do not read, saying which text and
-// where, with the caret on the bad character.
+// both texts and the answer's line end. OK refuses rules that do not read, or that the settings
+// file cannot keep whole, saying which text and why, with the caret on the bad character or the
+// first one the file would lose.
 #include "server/AnswerRules.h"
 
 #include <QDialog>
