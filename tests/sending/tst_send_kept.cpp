@@ -258,6 +258,41 @@ private slots:
         QVERIFY2(readAll(file).startsWith(earlier), readAll(file).constData());
     }
 
+    // This version kept entry 1 escaped; an earlier version, which knows only the plain keys, read
+    // no history from that file, was sent "ping" and "time", and wrote them as entries 1 and 2,
+    // leaving the escaped key beside its own. What the user sent last is the earlier version's.
+    void historyEntryReplacedByAnEarlierVersionComesBackAsItsText_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("history");
+        QTest::newRow("the plain key added after the escaped one")
+            << QByteArray("[history]\ntxtSend1.1.escaped=a\\nb\ntxtSend1.1=ping\ntxtSend1.2=time\n")
+            << QByteArray("[history]\ntxtSend1.1=ping\ntxtSend1.2=time\n");
+        QTest::newRow("the plain key before the escaped one, CR LF lines")
+            << QByteArray("[history]\r\ntxtSend1.1=ping\r\ntxtSend1.1.escaped=a\\nb\r\ntxtSend1.2=time\r\n")
+            << QByteArray("[history]\r\ntxtSend1.1=ping\r\ntxtSend1.2=time\r\n");
+    }
+    void historyEntryReplacedByAnEarlierVersionComesBackAsItsText()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, history);
+        form.reset();
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(written), written.size());
+        f.close();
+        restart();
+        QCOMPARE(walkBack(), shown({"time", "ping"}));
+        // The save keeps the one text of each entry, so the escaped text cannot come back later.
+        restart();
+        const QByteArray saved = readAll(file);
+        const qsizetype start = saved.indexOf("[history]");
+        const qsizetype next = saved.indexOf("\n[", start);
+        QCOMPARE(saved.mid(start, next < 0 ? -1 : next + 1 - start), history);
+        QCOMPARE(walkBack(), shown({"time", "ping"}));
+    }
+
     void historyKeepsOneKeyPerEntryAsEntriesMove()
     {
         // A hundred texts, every other one held escaped; one more moves each to the key before.
