@@ -283,6 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "2.WHEN=equals\n2.case=ignore\n7.line=\n12.answer.escaped=x\n[other]\n2.when=equals\n",
                  AnswerMode::Rules, {kStatus},
                  "; mine\n[answers]\nmode=rules\nnote=keep\nrules=1\n" + kStatusKeys + "[other]\n2.when=equals\n"},
+        SaveCase{"a rule kept keeps its keys as the file spells them",
+                 "[answers]\nMode=rules\nRULES=1\n1.When=equals\n1.LINE=status\n1.LineAs=text\n1.Answer=OK\n"
+                 "1.AnswerAs=text\n1.LineEnd=crlf\n",
+                 AnswerMode::Rules, {kStatus},
+                 "[answers]\nMode=rules\nRULES=1\n1.When=equals\n1.LINE=status\n1.LineAs=text\n1.Answer=OK\n"
+                 "1.AnswerAs=text\n1.LineEnd=crlf\n"},
         SaveCase{"a text with a line break or a zero byte, escaped, its plain twin gone",
                  "[answers]\nmode=rules\nrules=1\n" + kStatusKeys, AnswerMode::Rules,
                  {{LineMatch::Equals, "a\nb\\c", SendMode::Text, "\0ok"s, SendMode::Escapes, LineEnd::CrLf}},
