@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"2,048 bytes", std::string(2048, 'a'), "Too long to keep: 2,048 bytes, at most 2,047", 2048},
         KeepCase{"2,600 bytes", std::string(2600, 'a'), "Too long to keep: 2,600 bytes, at most 2,047", 2048},
         KeepCase{"10,000 bytes", std::string(10000, 'a'), "Too long to keep: 10,000 bytes, at most 2,047", 2048},
+        KeepCase{"100,000 bytes", std::string(100000, 'a'), "Too long to keep: 100,000 bytes, at most 2,047", 2048},
         KeepCase{"a megabyte", std::string(1000000, 'a'), "Too long to keep: 1,000,000 bytes, at most 2,047", 2048},
         KeepCase{"backslashes stand as they are where no line break is", std::string(2047, '\\')},
         KeepCase{"a line break, escaped to 2,047", std::string(2045, 'a') + "\n"},
