@@ -1,5 +1,6 @@
 #include "clients/ClientPanel.h"
 
+#include "net/SocketError.h"
 #include "net/TWSocket.h"
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
@@ -75,6 +76,8 @@ void ClientPanel::sessionConnected(std::uint16_t error)
 {
     if (error == 0)
         log(name_ + " connected");
+    else
+        logFailure(net::socketErrorReason(error));
 }
 
 void ClientPanel::dataAvailable()
@@ -87,6 +90,8 @@ void ClientPanel::dataAvailable()
 
 void ClientPanel::sessionClosed()
 {
+    // The peer's end, by FIN or by reset, is no failure of the client: the window's own server
+    // and many boards end every session with a reset. It shows as it always did.
     // A repeat or a file send ends with the connection, saying so in the pane.
     controls_.sender->connectionEnded();
     // A ticked box clears, and its click handler runs at once, nested, and closes the socket.
@@ -95,7 +100,18 @@ void ClientPanel::sessionClosed()
 
 void ClientPanel::failed()
 {
-    log(name_ + " error");
+    logFailure(controls_.socket->ErrorReason());
+}
+
+void ClientPanel::logFailure(std::string_view reason)
+{
+    // The line "Client 1 error" is as it always was; why, on the entry's next line.
+    std::string entry = name_ + " error";
+    if (!reason.empty()) {
+        entry += "\r\n";
+        entry += reason;
+    }
+    log(entry);
 }
 
 void ClientPanel::dataTaken()

@@ -3,6 +3,7 @@
 // of their events does. Client 1 and Client 2 are two of these over different controls.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QLineEdit;
@@ -42,6 +43,8 @@ public:
 private:
     void closeOnceDelivered();
     void log(std::string_view text);
+    // "Client 1 error", and the reason on the entry's next line.
+    void logFailure(std::string_view reason);
 
     Controls controls_;
     std::string name_;

@@ -28,24 +28,35 @@ ConnectAttempt::~ConnectAttempt()
 bool ConnectAttempt::begin(const IpEndpoint& remote)
 {
     const SysResult opened = openSocket(SocketKind::Stream, remote.address.family());
-    if (!opened.ok())
+    if (!opened.ok()) {
+        beginFailure_ = opened.error;
         return false;
+    }
     fd_ = static_cast<SocketHandle>(opened.value);
     // Linger on with 0 s: a close resets the connection and drops what is not yet transmitted.
-    if (setLinger(fd_, true, 0) != 0 || setKeepAlive(fd_, true) != 0 || setReuseAddress(fd_, true) != 0 ||
-        setReceiveBuffer(fd_, kReceiveBuffer) != 0)
+    int set = setLinger(fd_, true, 0);
+    set = set != 0 ? set : setKeepAlive(fd_, true);
+    set = set != 0 ? set : setReuseAddress(fd_, true);
+    set = set != 0 ? set : setReceiveBuffer(fd_, kReceiveBuffer);
+    if (set != 0) {
+        beginFailure_ = set;
         return false;
+    }
     // Watched for writing only until the attempt completes: a refused attempt also reads as
     // readable.
     try {
         watch_ = std::make_unique<SocketWatch>(fd_, static_cast<SocketEvents&>(*this));
         watch_->setReadEnabled(false);
     } catch (const Exception&) {
+        // The system would not watch one more socket.
+        beginFailure_ = kNoBufferSpace;
         return false;
     }
     const int started = startConnect(fd_, remote);
-    if (started != 0 && started != kInProgress && started != kWouldBlock)
+    if (started != 0 && started != kInProgress && started != kWouldBlock) {
+        beginFailure_ = started;
         return false;
+    }
     // Also a connect that completed at once is reported from the event loop, like any other.
     watch_->setWriteEnabled(true);
     return true;

@@ -32,6 +32,8 @@ public:
     // Opens, sets up and starts connecting. False when the attempt could not begin; a socket made
     // by then is kept, for takeSocket().
     bool begin(const IpEndpoint& remote);
+    // Why begin() failed: the system's code.
+    int beginFailure() const { return beginFailure_; }
     // For an attempt that has ended: 0 when connected, else the system's reason.
     int outcome() const;
     // The socket, now the caller's, and its watch (none where it could not be watched), with
@@ -46,6 +48,7 @@ private:
     Owner& owner_;
     SocketHandle fd_ = kNoSocket;
     std::unique_ptr<SocketWatch> watch_;
+    int beginFailure_ = 0;
 };
 
 }  // namespace net

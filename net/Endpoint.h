@@ -88,10 +88,13 @@ struct HostLookup {
     int error = 0;  // our socket error code; 0 when found (then there is at least one address)
 };
 
-// The services database and the resolver, handed in so that a rule shows which lookups it made.
+// The services database, the resolver and the interfaces' names, handed in so that a rule shows
+// which lookups it made.
 struct NameLookups {
     std::function<PortLookup(const std::string& service)> tcpService;
     std::function<HostLookup(const std::string& host)> host;
+    // The index of the interface of that name, a zone; 0 for none.
+    std::function<std::uint32_t(const std::string& name)> interfaceIndex;
 };
 
 }  // namespace net

@@ -44,6 +44,7 @@ bool HostLookupWait::start(const std::string& name)
             if (HostLookupWait* waiter = shared->waiter) {
                 QMetaObject::invokeMethod(&waiter->loop_, [waiter, found] {
                     waiter->result_.addresses = found.addresses;
+                    waiter->result_.error = found.error;
                     waiter->finish(found.error == 0 && !found.addresses.empty() ? Outcome::Found : Outcome::NotFound);
                 }, Qt::QueuedConnection);
             }
@@ -59,7 +60,7 @@ bool HostLookupWait::start(const std::string& name)
 HostLookupWait::Result HostLookupWait::wait(const std::string& name)
 {
     if (!start(name))
-        return {Outcome::NotFound, {}};
+        return {Outcome::NotStarted, {}, 0};
     timer_.start(timeLimit_);
     loop_.exec();
     timer_.stop();

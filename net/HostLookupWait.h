@@ -23,7 +23,8 @@ public:
 
     enum class Outcome {
         Found,
-        NotFound,     // the resolver answered without an address, or no lookup could start
+        NotFound,     // the resolver answered without an address (`error` says why)
+        NotStarted,   // too many lookups nobody waits for still run
         TimedOut,
         Canceled,     // cancel() was called while waiting
         Interrupted,  // every event loop was told to end: the program is quitting
@@ -31,6 +32,7 @@ public:
     struct Result {
         Outcome outcome = Outcome::NotFound;
         std::vector<IpAddress> addresses;  // for Found: every one, in the resolver's order
+        int error = 0;                     // for NotFound: the resolver's code
     };
 
     HostLookupWait(Resolver resolver, std::chrono::milliseconds timeLimit);

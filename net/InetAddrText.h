@@ -26,8 +26,8 @@ void formatIpv4(std::uint32_t address, char (&out)[16]);
 // four hexadecimal digits separated by colons, one "::" standing for a run of zero groups, the last
 // 32 bits optionally as a dotted-decimal IPv4 address ("::ffff:192.0.2.1"). Around that, a zone by
 // number after "%" ("fe80::1%12"), and brackets around the whole ("[::1]", "[fe80::1%12]"). A zone
-// by interface name ("fe80::1%eth0") is not read here: only the system knows its interfaces, so
-// such a text goes to its resolver, which reads it where the system has names for them.
+// by interface name ("fe80::1%eth0") is not read here: only the system knows its interfaces (see
+// net/HostText.h, which tells such a text apart).
 std::optional<IpAddress> parseIpv6(std::string_view text);
 
 // The text inside brackets around an IPv6 address ("[fe80::1%eth0]"), which is what the system's

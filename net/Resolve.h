@@ -12,9 +12,12 @@ namespace net {
 PortLookup lookupTcpService(const std::string& name);
 
 // Every address of a host name, both families, in the order of the system's address selection,
-// from the system's resolver; also an IPv6 address with its zone by interface name
-// ("fe80::1%eth0") where the system reads those. Blocks until the resolver answers.
+// from the system's resolver. Blocks until the resolver answers.
 HostLookup lookupHost(const std::string& name);
+
+// The zone an interface's name stands for ("eth0" -> 2), where the system names zones so; 0 for
+// none (on Windows, always: it writes zones as numbers).
+std::uint32_t interfaceIndex(const std::string& name);
 
 // The name of the interface a zone stands for ("eth0"), where the system names zones so
 // (Windows writes them as numbers: nothing); nothing for an interface that is gone.

@@ -38,6 +38,11 @@ HostLookup lookupHost(const std::string& name)
     return result;
 }
 
+std::uint32_t interfaceIndex(const std::string& name)
+{
+    return ::if_nametoindex(name.c_str());
+}
+
 std::string interfaceName(std::uint32_t zone)
 {
     char name[IF_NAMESIZE];

@@ -37,6 +37,7 @@ HostLookup lookupHost(const std::string& name)
 }
 
 // Windows names zones by their number alone.
+std::uint32_t interfaceIndex(const std::string&) { return 0; }
 std::string interfaceName(std::uint32_t) { return {}; }
 
 }  // namespace net

@@ -75,6 +75,23 @@ std::string socketErrorDescription(int code)
     return "Not a WinSock error";
 }
 
+std::string socketErrorReason(int code)
+{
+    std::string text;
+    switch (code) {
+    case kHostNotFound: text = "no address for this name"; break;
+    case kTryAgain: text = "the name server did not answer; try again"; break;
+    case kNoRecovery: text = "the name server failed"; break;
+    case kNoData: text = "the name has no address"; break;
+    default:
+        text = socketErrorDescription(code);
+        // "WinSock ..." keeps its capital.
+        if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text + " (" + std::to_string(code) + ")";
+}
+
 std::string socketErrorMessage(int code, std::string_view operation)
 {
     std::string text = "Error " + std::to_string(code) + " in function ";

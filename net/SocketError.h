@@ -42,6 +42,11 @@ enum SocketErrorCode : int {
 // "Address already in use" for 10048, ...; "Not a WinSock error" for an unknown code.
 std::string socketErrorDescription(int code);
 
+// Why something failed, as a line below the fixed one of a pane or an error box: the
+// description in lower case and the code, "connection refused (10061)"; for the lookup codes
+// what they mean to whoever typed the name, "no address for this name (11001)".
+std::string socketErrorReason(int code);
+
 // "Error <code> in function <operation>" CR LF "<description>".
 std::string socketErrorMessage(int code, std::string_view operation);
 

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/ErrorSink.h"
 #include "net/DatagramReader.h"
+#include "net/HostText.h"
 #include "net/InetAddrText.h"
 #include "net/Resolve.h"
 #include "net/SocketError.h"
@@ -28,6 +29,32 @@ constexpr std::size_t kDatagramsPerClockCheck = 64;
 // A port the system chose for IPv4 that another program holds for IPv6 is given up, and both
 // sockets are set up anew, up to this many times.
 constexpr int kPortChoices = 16;
+
+// The box's fixed line as it always was, and why on the next.
+UDPSockError lookupCanceled(const std::string& reason)
+{
+    return UDPSockError("Host Lookup Canceled\r\n" + reason);
+}
+
+std::string lookupFailure(const net::HostLookupWait::Result& result, std::chrono::milliseconds limit)
+{
+    switch (result.outcome) {
+    case net::HostLookupWait::Outcome::NotFound:
+        return net::socketErrorReason(result.error != 0 ? result.error : net::kHostNotFound);
+    case net::HostLookupWait::Outcome::NotStarted:
+        return "too many earlier lookups still wait for the resolver";
+    case net::HostLookupWait::Outcome::TimedOut:
+        return "no answer from the resolver within " +
+               (limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
+                                          : std::to_string(limit.count()) + " ms");
+    case net::HostLookupWait::Outcome::Canceled:
+        return "Setup UDP was pressed during the lookup";
+    case net::HostLookupWait::Outcome::Found:
+    case net::HostLookupWait::Outcome::Interrupted:
+        break;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -276,14 +303,25 @@ std::optional<net::IpAddress> TNMUDP::remoteAddress(const std::string& host)
     // An IPv6 address, like an IPv4 one, ends at the first white space.
     if (const auto address = net::parseIpv6(std::string_view(host).substr(0, host.find_first_of(" \t\n\v\f\r"))))
         return *address;
-    // A name with a zero byte in it would be looked up cut short: no such host.
-    if (host.find('\0') != std::string::npos)
-        throw UDPSockError("Host Lookup Canceled");
+    // What can be no name is refused without a lookup, and a zone by name is the system's.
+    const net::HostText read = net::readHostText(host, "Remote Port");
+    switch (read.kind) {
+    case net::HostText::Kind::Address:
+        return read.address;
+    case net::HostText::Kind::ZonedByName:
+        if (const std::uint32_t zone = net::interfaceIndex(read.text))
+            return net::IpAddress::ipv6(read.address.ipv6(), zone);
+        throw lookupCanceled("no interface named " + net::quotedText(read.text));
+    case net::HostText::Kind::Refused:
+        throw lookupCanceled(read.text);
+    case net::HostText::Kind::Name:
+        break;
+    }
 
     const std::shared_ptr<bool> alive = alive_;
     net::HostLookupWait lookup(resolver_, lookupTimeLimit_);
     pendingLookup_ = &lookup;
-    const net::HostLookupWait::Result result = lookup.wait(std::string(net::withoutBrackets(host)));
+    const net::HostLookupWait::Result result = lookup.wait(read.text);
     // The window may have gone while the loop ran; then nobody is left to tell.
     if (!*alive)
         return std::nullopt;
@@ -291,7 +329,7 @@ std::optional<net::IpAddress> TNMUDP::remoteAddress(const std::string& host)
     if (result.outcome == net::HostLookupWait::Outcome::Interrupted || destroying_)
         return std::nullopt;
     if (result.outcome != net::HostLookupWait::Outcome::Found)
-        throw UDPSockError("Host Lookup Canceled");
+        throw lookupCanceled(lookupFailure(result, lookupTimeLimit_));
     // The first address of a family there is a socket for; with none, the first, whose send then
     // tells why it cannot go.
     for (const net::IpAddress& address : result.addresses) {

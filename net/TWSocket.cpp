@@ -31,7 +31,7 @@ bool closesTheConnection(int code)
 
 TWSocket::TWSocket(QObject* parent)
     : QObject(parent),
-      Lookups{net::lookupTcpService, net::lookupHost},
+      Lookups{net::lookupTcpService, net::lookupHost, net::interfaceIndex},
       AttemptDelay([this](std::chrono::milliseconds delay, std::function<void()> due) {
           QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(due));
       })
@@ -47,7 +47,7 @@ TWSocket::~TWSocket()
 void TWSocket::changeSetting(std::string& setting, std::string_view value)
 {
     if (!net::assignSetting(setting, value, state_ == wsClosed))
-        reportError();
+        reportError("a setting changes only while the socket is closed");
 }
 
 void TWSocket::SetProto(std::string_view value) { changeSetting(proto_, value); }
@@ -57,12 +57,12 @@ void TWSocket::SetPort(std::string_view value) { changeSetting(port_, value); }
 void TWSocket::Connect()
 {
     if (state_ != wsClosed || proto_ != "tcp") {
-        reportError();
+        reportError(state_ != wsClosed ? "the socket is not closed" : "only tcp connects");
         return;
     }
-    std::vector<net::IpEndpoint> remote = net::resolveClientEndpoints(port_, addr_, Lookups);
-    if (remote.empty()) {
-        reportError();
+    net::ClientEndpoints remote = net::resolveClientEndpoints(port_, addr_, Lookups);
+    if (remote.endpoints.empty()) {
+        reportError(std::move(remote.failure));
         return;
     }
     // Bytes queued for an earlier connection never go out on this one.
@@ -72,7 +72,7 @@ void TWSocket::Connect()
     atEnd_ = {};
     ++connection_;
     closedNotified_ = false;
-    addresses_ = std::move(remote);
+    addresses_ = std::move(remote.endpoints);
     race_ = net::ConnectRace(addresses_.size());
     tryNextAddress();
 }
@@ -94,7 +94,7 @@ void TWSocket::tryNextAddress()
             std::unique_ptr<net::SocketWatch> unwatched;
             fd_ = attempt->takeSocket(unwatched, *this);
             state_ = fd_ == net::kNoSocket ? wsClosed : wsOpened;
-            reportError();
+            reportError(net::socketErrorReason(attempt->beginFailure()));
             return;
         }
     }
@@ -364,7 +364,7 @@ void TWSocket::tryToSend()
         }
         // The bytes stay queued for the next send; watching for room would only repeat this.
         watch_->setWriteEnabled(false);
-        reportError();
+        reportError(net::socketErrorReason(sent.error));
         return;
     }
     waitingForRoom_ = false;
@@ -380,7 +380,7 @@ void TWSocket::Close()
     // The descriptor is gone even when the system reports a failure, so the close goes on.
     const int refused = releaseSocket();
     if (refused != 0)
-        reportError();
+        reportError(net::socketErrorReason(refused));
     notifyClosed(0);
 }
 
@@ -424,11 +424,12 @@ void TWSocket::failOperation(int code)
 {
     if (closesTheConnection(code))
         closeWithoutNotification();
-    reportError();
+    reportError(net::socketErrorReason(code));
 }
 
-void TWSocket::reportError()
+void TWSocket::reportError(std::string reason)
 {
+    errorReason_ = std::move(reason);
     if (OnError && !destroying_)
         OnError(*this);
 }

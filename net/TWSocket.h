@@ -72,6 +72,8 @@ public:
     TDataAvailable OnDataAvailable;
     TSessionClosed OnSessionClosed;
     TNotifyEvent OnError;
+    // Why OnError was told, last: "connection refused (10061)", "no interface named 'eth9'".
+    const std::string& ErrorReason() const { return errorReason_; }
     // The connection has taken every queued byte, after it had to wait for room: from the event
     // loop, also when a later SendStr was the one that found the room.
     TNotifyEvent OnDataSent;
@@ -108,7 +110,7 @@ private:
     void closeWithoutNotification();
     void notifyClosed(int code);
     void failOperation(int code);
-    void reportError();
+    void reportError(std::string reason);
 
     std::string proto_ = "tcp";
     std::string addr_;
@@ -137,4 +139,5 @@ private:
     long long lastReadable_ = -1;
     long long announcedReadable_ = -1;
     bool destroying_ = false;
+    std::string errorReason_;
 };

@@ -44,7 +44,7 @@ void TWSocketServer::Listen()
     if (proto_ != "tcp")
         throw ESocketException("listen: unsupported protocol '" + proto_ + "'");
     const net::ServerEndpoint local =
-        net::resolveServerEndpoint(port_, addr_, net::NameLookups{net::lookupTcpService, net::lookupHost});
+        net::resolveServerEndpoint(port_, addr_, net::NameLookups{net::lookupTcpService, net::lookupHost, net::interfaceIndex});
     if (!local.endpoint)
         throw ESocketException(local.failure);
 

@@ -88,11 +88,13 @@ private slots:
         // Only "localhost" is really looked up; any other name is unknown without asking
         // anyone, so no test ever reaches past this machine.
         hostLookups.clear();
-        auto systemLookup = form->sC1->Lookups.host;
-        form->sC1->Lookups.host = [this, systemLookup](const std::string& name) {
-            hostLookups << QString::fromStdString(name);
-            return name == "localhost" ? systemLookup(name) : net::HostLookup{{}, 11001};
-        };
+        for (TWSocket* client : {form->sC1, form->sC2}) {
+            auto systemLookup = client->Lookups.host;
+            client->Lookups.host = [this, systemLookup](const std::string& name) {
+                hostLookups << QString::fromStdString(name);
+                return name == "localhost" ? systemLookup(name) : net::HostLookup{{}, 11001};
+            };
+        }
     }
 
     void cleanup()
@@ -119,6 +121,7 @@ private slots:
         QTest::newRow("Return twice, empty field") << E::ReturnTwiceOnEmptyField << "" << true << "\r\n\r\n";
         QTest::newRow("peer closes, bytes unread") << E::PeerClosesBytesUnread << "bye\n\n" << false << "";
         QTest::newRow("peer closes, nothing unread") << E::PeerClosesNothingUnread << "\n" << false << "";
+        // The peer's end, a reset too, is no failure of the client's.
         QTest::newRow("peer resets") << E::PeerResets << "\n" << false << "";
         QTest::newRow("user clears the box") << E::UserClears << "" << false << "";
         QTest::newRow("write finds the connection reset") << E::WriteFindsReset << "" << false << "";
@@ -191,9 +194,9 @@ private slots:
         QTest::addColumn<TSocketState>("state");
         using E = ConnectingEvent;
         QTest::newRow("attempt succeeds") << E::Succeeds << "Client 1 connected\n" << true << wsConnected;
-        QTest::newRow("attempt refused") << E::Refused << "" << false << wsClosed;
+        QTest::newRow("attempt refused") << E::Refused << "Client 1 error\nconnection refused (10061)\n" << false << wsClosed;
         QTest::newRow("user clears the box") << E::UserClears << "" << false << wsClosed;
-        QTest::newRow("Return") << E::Return << "Client 1 error\n" << true << wsClosed;
+        QTest::newRow("Return") << E::Return << "Client 1 error\nsocket is not connected (10057)\n" << true << wsClosed;
     }
 
     void connectingRows()
@@ -246,17 +249,19 @@ private slots:
     void failedStartKeepsBoxTickedUntilCleared()
     {
         tick1("no.such.host", "5000");
-        QCOMPARE(pane1(), QString("Client 1 error\n"));
+        const QString failed = "Client 1 error\nno address for this name (11001)\n";
+        const QString returned = "Client 1 error\nsocket is not connected (10057)\n";
+        QCOMPARE(pane1(), failed);
         QVERIFY(form->chkC1->isChecked());
         QCOMPARE(form->sC1->State(), wsClosed);
         // Each Return gives the error line again, and the field still receives nothing.
         QSignalSpy fieldGotReturn(form->txtSend1, &QLineEdit::returnPressed);
         pressReturn1();
         pressReturn1();
-        QCOMPARE(pane1(), QString("Client 1 error\nClient 1 error\nClient 1 error\n"));
+        QCOMPARE(pane1(), failed + returned + returned);
         QCOMPARE(fieldGotReturn.count(), 0);
         form->chkC1->setChecked(false);
-        QCOMPARE(pane1(), QString("Client 1 error\nClient 1 error\nClient 1 error\n"));
+        QCOMPARE(pane1(), failed + returned + returned);
         QCOMPARE(form->sC1->State(), wsClosed);
     }
 
@@ -270,10 +275,12 @@ private slots:
             << "127.0.0.1" << "PORTabc" << "Client 1 connected\n" << QStringList{};
         QTest::newRow("blanks around localhost")
             << "  localhost\t " << " PORT " << "Client 1 connected\n" << QStringList{"localhost"};
-        QTest::newRow("both empty: one error") << "" << "  " << "Client 1 error\n" << QStringList{};
+        QTest::newRow("both empty: one error") << "" << "  " << "Client 1 error\nno port given\n" << QStringList{};
         QTest::newRow("bad port, unresolvable host: one error, no lookup")
-            << "no.such.host" << "nosuchservicename" << "Client 1 error\n" << QStringList{};
-        QTest::newRow("number beyond the last port") << "127.0.0.1" << "65536" << "Client 1 error\n" << QStringList{};
+            << "no.such.host" << "nosuchservicename"
+            << "Client 1 error\nno service named 'nosuchservicename' (11004)\n" << QStringList{};
+        QTest::newRow("number beyond the last port")
+            << "127.0.0.1" << "65536" << "Client 1 error\nthe port '65536' is above 65535\n" << QStringList{};
     }
 
     void portAndHostRules()
@@ -286,6 +293,51 @@ private slots:
         tick1(host, port.replace("PORT", QString::number(listener->port())));
         QTRY_COMPARE_WITH_TIMEOUT(pane1(), pane, kWait);
         QCOMPARE(hostLookups, lookups);
+    }
+
+    void textsThatCanBeNoNameAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<int>("client");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("reason");
+        for (const int client : {1, 2}) {
+            QTest::addRow("Client %d: '::' twice", client) << client << "1::2::3" << "not an IPv6 address: '::' more than once";
+            QTest::addRow("Client %d: '[' alone", client) << client << "[::1" << "a '[' without its ']'";
+            QTest::addRow("Client %d: ']' alone", client) << client << "::1]" << "a ']' without its '['";
+            QTest::addRow("Client %d: zone too long", client)
+                << client << "fe80::1%" + QString(300, 'z') << "no interface has a name of 300 characters";
+            QTest::addRow("Client %d: five parts", client) << client << "1.2.3.4.5" << "not an IPv4 address: 5 parts, at most 4";
+            QTest::addRow("Client %d: port in brackets", client) << client << "[::1]:6001" << "the port goes in the Port field";
+            QTest::addRow("Client %d: port after a name", client)
+                << client << "localhost:6001" << "the port goes in the Port field";
+        }
+        // The machine has no interface of that name (at most 15 characters, and none is named so).
+        QTest::newRow("Client 2: unknown zone") << 2 << "fe80::1%nosuch" << "no interface named 'nosuch'";
+    }
+
+    void textsThatCanBeNoNameAreRefusedAtOnce()
+    {
+        QFETCH(int, client);
+        QFETCH(QString, host);
+        QFETCH(QString, reason);
+        // Something listens at the port the text names, and at the one in the Port field.
+        RawListener inText(5, AF_INET6);
+        listener = std::make_unique<RawListener>(5, AF_INET6);
+        host.replace("6001", QString::number(inText.port()));
+        QLineEdit* address = client == 1 ? form->txtIPC1 : form->txtIPC2;
+        QLineEdit* port = client == 1 ? form->txtPortC1 : form->txtPortC2;
+        QCheckBox* box = client == 1 ? form->chkC1 : form->chkC2;
+        panes::LogPane* pane = client == 1 ? form->mClient1 : form->mClient2;
+        address->setText(host);
+        port->setText(QString::number(listener->port()));
+        box->setChecked(true);
+        // At once, without asking the resolver, with the reason below the line there always was.
+        const QString name = client == 1 ? "Client 1" : "Client 2";
+        QCOMPARE(pane->text(), name + " error\n" + reason + "\n");
+        QCOMPARE(hostLookups, QStringList{});
+        QCOMPARE((client == 1 ? form->sC1 : form->sC2)->State(), wsClosed);
+        QCOMPARE(inText.accept(0), testsupport::kNoRawSocket);
+        QCOMPARE(listener->accept(0), testsupport::kNoRawSocket);
     }
 
     void anIpv6AddressOrANameOfBothFamiliesConnects_data()

@@ -16,6 +16,7 @@ constexpr std::uint32_t kLoopback = 0x7F000001;
 struct Recorder {
     std::vector<std::string> services;
     std::vector<std::string> hosts;
+    std::vector<std::string> interfaces;
 
     net::NameLookups lookups()
     {
@@ -29,6 +30,10 @@ struct Recorder {
                 return name == "localhost" ? net::HostLookup{{net::IpAddress::ipv4(kLoopback)}, 0}
                                            : net::HostLookup{{}, net::kHostNotFound};
             },
+            [this](const std::string& name) -> std::uint32_t {
+                interfaces.push_back(name);
+                return name == "lo" ? 1 : 0;
+            },
         };
     }
 };
@@ -38,10 +43,19 @@ struct Case {
     std::string port;
     std::string addr;
     std::optional<std::uint16_t> expectedPort;  // the expected port; nothing when the connect is refused
-    std::uint32_t address;
+    net::IpAddress address;
+    std::string failure;                // when refused: the reason the pane shows
     std::vector<std::string> services;  // lookups expected
     std::vector<std::string> hosts;
+    std::vector<std::string> interfaces = {};
 };
+
+net::IpAddress linkLocalOne(std::uint32_t zone)
+{
+    net::IpAddress::Ipv6Bytes bytes{0xfe, 0x80};
+    bytes[15] = 1;
+    return net::IpAddress::ipv6(bytes, zone);
+}
 
 TEST(ClientEndpoint, PortThenHostRules)
 {
@@ -49,35 +63,66 @@ TEST(ClientEndpoint, PortThenHostRules)
     const std::string name32(32, 's');
     const std::string host256 = std::string(252, 'h') + ".org";
     const std::string host257 = std::string(253, 'h') + ".org";
+    const net::IpAddress loopback = net::IpAddress::ipv4(kLoopback);
+    const net::IpAddress none;
     const Case cases[] = {
-        {"address and port", "5000", "127.0.0.1", 5000, kLoopback, {}, {}},
-        {"digits followed by letters", "5000abc", "127.0.0.1", 5000, kLoopback, {}, {}},
-        {"leading zeros", "0065535", "127.0.0.1", 65535, kLoopback, {}, {}},
-        {"beyond the last port", "65536", "127.0.0.1", std::nullopt, 0, {}, {}},
-        {"far beyond, with letters", "99999999999999999999x", "127.0.0.1", std::nullopt, 0, {}, {}},
-        {"service name", "http", "127.0.0.1", 80, kLoopback, {"http"}, {}},
-        {"31-character service name is looked up", name31, "127.0.0.1", std::nullopt, 0, {name31}, {}},
-        {"32 characters fail unasked", name32, "127.0.0.1", std::nullopt, 0, {}, {}},
-        {"host name", "5000", "localhost", 5000, kLoopback, {}, {"localhost"}},
-        {"dotted number above 255 is a name", "5000", "127.0.0.256", std::nullopt, 0, {}, {"127.0.0.256"}},
-        {"256-character host is looked up", "5000", host256, std::nullopt, 0, {}, {host256}},
-        {"257 characters fail unasked", "5000", host257, std::nullopt, 0, {}, {}},
-        {"both empty", "", "", std::nullopt, 0, {}, {}},
-        {"port empty", "", "localhost", std::nullopt, 0, {}, {}},
-        {"address empty", "http", "", std::nullopt, 0, {}, {}},
-        {"bad port spares the host lookup", "nosuchservice", "nosuchhost", std::nullopt, 0, {"nosuchservice"}, {}},
-        {"number beyond range spares it too", "70000", "nosuchhost", std::nullopt, 0, {}, {}},
+        {"address and port", "5000", "127.0.0.1", 5000, loopback, "", {}, {}},
+        {"digits followed by letters", "5000abc", "127.0.0.1", 5000, loopback, "", {}, {}},
+        {"leading zeros", "0065535", "127.0.0.1", 65535, loopback, "", {}, {}},
+        {"beyond the last port", "65536", "127.0.0.1", std::nullopt, none, "the port '65536' is above 65535", {}, {}},
+        {"far beyond, with letters", "99999999999999999999x", "127.0.0.1", std::nullopt, none,
+         "the port '99999999999999999999' is above 65535", {}, {}},
+        {"service name", "http", "127.0.0.1", 80, loopback, "", {"http"}, {}},
+        {"31-character service name is looked up", name31, "127.0.0.1", std::nullopt, none,
+         "no service named '" + name31 + "' (11004)", {name31}, {}},
+        {"32 characters fail unasked", name32, "127.0.0.1", std::nullopt, none, "a port of 32 characters, at most 31",
+         {}, {}},
+        {"host name", "5000", "localhost", 5000, loopback, "", {}, {"localhost"}},
+        {"unknown host name", "5000", "nosuchhost", std::nullopt, none, "no address for this name (11001)", {},
+         {"nosuchhost"}},
+        {"256-character host is looked up", "5000", host256, std::nullopt, none, "no address for this name (11001)",
+         {}, {host256}},
+        {"257 characters fail unasked", "5000", host257, std::nullopt, none, "a name of 257 characters, at most 256",
+         {}, {}},
+        {"both empty", "", "", std::nullopt, none, "no port given", {}, {}},
+        {"port empty", "", "localhost", std::nullopt, none, "no port given", {}, {}},
+        {"address empty", "http", "", std::nullopt, none, "no address given", {}, {}},
+        {"bad port spares the host lookup", "nosuchservice", "nosuchhost", std::nullopt, none,
+         "no service named 'nosuchservice' (11004)", {"nosuchservice"}, {}},
+        {"number beyond range spares it too", "70000", "nosuchhost", std::nullopt, none,
+         "the port '70000' is above 65535", {}, {}},
+        // Texts that can be no name are refused unasked, each saying why.
+        {"dotted number above 255", "5000", "127.0.0.256", std::nullopt, none,
+         "not an IPv4 address: the part '256' is too large", {}, {}},
+        {"five parts", "5000", "1.2.3.4.5", std::nullopt, none, "not an IPv4 address: 5 parts, at most 4", {}, {}},
+        {"'::' twice", "5000", "1::2::3", std::nullopt, none, "not an IPv6 address: '::' more than once", {}, {}},
+        {"a '[' alone", "5000", "[::1", std::nullopt, none, "a '[' without its ']'", {}, {}},
+        {"a ']' alone", "5000", "::1]", std::nullopt, none, "a ']' without its '['", {}, {}},
+        {"a port after the brackets", "5000", "[::1]:6001", std::nullopt, none, "the port goes in the Port field", {},
+         {}},
+        {"a port after an IPv4 address", "5000", "127.0.0.1:6001", std::nullopt, none,
+         "the port goes in the Port field", {}, {}},
+        {"a zone name longer than an interface's", "5000", "fe80::1%" + std::string(300, 'x'), std::nullopt, none,
+         "no interface has a name of 300 characters", {}, {}},
+        // A zone by name is asked of the system's interfaces, never of the resolver.
+        {"a zone by an interface's name", "5000", "fe80::1%lo", 5000, linkLocalOne(1), "", {}, {}, {"lo"}},
+        {"in brackets", "5000", "[fe80::1%lo]", 5000, linkLocalOne(1), "", {}, {}, {"lo"}},
+        {"a zone no interface has", "5000", "fe80::1%nosuch", std::nullopt, none, "no interface named 'nosuch'", {},
+         {}, {"nosuch"}},
+        {"a zone by number is not asked", "5000", "fe80::1%7", 5000, linkLocalOne(7), "", {}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder recorder;
-        const std::vector<net::IpEndpoint> got = net::resolveClientEndpoints(c.port, c.addr, recorder.lookups());
-        ASSERT_EQ(!got.empty(), c.expectedPort.has_value());
-        if (!got.empty()) {
-            EXPECT_EQ(got, (std::vector{net::IpEndpoint{net::IpAddress::ipv4(c.address), *c.expectedPort}}));
+        const net::ClientEndpoints got = net::resolveClientEndpoints(c.port, c.addr, recorder.lookups());
+        ASSERT_EQ(!got.endpoints.empty(), c.expectedPort.has_value());
+        if (!got.endpoints.empty()) {
+            EXPECT_EQ(got.endpoints, (std::vector{net::IpEndpoint{c.address, *c.expectedPort}}));
         }
+        EXPECT_EQ(got.failure, c.failure);
         EXPECT_EQ(recorder.services, c.services);
         EXPECT_EQ(recorder.hosts, c.hosts);
+        EXPECT_EQ(recorder.interfaces, c.interfaces);
     }
 }
 

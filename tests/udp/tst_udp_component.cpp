@@ -2,6 +2,7 @@
 // host lookup that runs while the event loop goes on, and the failures it reports.
 #include "base/Exceptions.h"
 #include "net/InetAddrText.h"
+#include "net/SocketError.h"
 #include "net/TNMUDP.h"
 #include "support/HeldResolver.h"
 #include "support/RawUdpPeer.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace std::string_literals;
@@ -258,25 +260,52 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("nothing to send") << "127.0.0.1" << 0 << "Exception: Invalid buffer";
-        QTest::newRow("empty host") << "" << 5 << "UDPSockError: Null Remote Address";
-        QTest::newRow("0.0.0.0") << "0.0.0.0" << 5 << "UDPSockError: Null Remote Address";
-        QTest::newRow("0") << "0" << 5 << "UDPSockError: Null Remote Address";
-        QTest::newRow("unresolvable") << "no-such-host.invalid" << 5 << "UDPSockError: Host Lookup Canceled";
-        QTest::newRow("part above 255") << "127.0.0.256" << 5 << "UDPSockError: Host Lookup Canceled";
+        QTest::addColumn<QStringList>("lookups");
+        const QString canceled = "UDPSockError: Host Lookup Canceled\r\n";
+        QTest::newRow("nothing to send") << "127.0.0.1" << 0 << "Exception: Invalid buffer" << QStringList{};
+        QTest::newRow("empty host") << "" << 5 << "UDPSockError: Null Remote Address" << QStringList{};
+        QTest::newRow("0.0.0.0") << "0.0.0.0" << 5 << "UDPSockError: Null Remote Address" << QStringList{};
+        QTest::newRow("0") << "0" << 5 << "UDPSockError: Null Remote Address" << QStringList{};
+        QTest::newRow("unresolvable") << "no-such-host.invalid" << 5 << canceled + "no address for this name (11001)"
+                                      << QStringList{"no-such-host.invalid"};
+        // Texts that can be no name are refused without a lookup, saying why.
+        QTest::newRow("part above 255") << "127.0.0.256" << 5
+                                        << canceled + "not an IPv4 address: the part '256' is too large" << QStringList{};
+        QTest::newRow("five parts") << "1.2.3.4.5" << 5 << canceled + "not an IPv4 address: 5 parts, at most 4"
+                                    << QStringList{};
+        QTest::newRow("'::' twice") << "1::2::3" << 5 << canceled + "not an IPv6 address: '::' more than once"
+                                    << QStringList{};
+        QTest::newRow("a port in the text") << "[::1]:6001" << 5 << canceled + "the port goes in the Remote Port field"
+                                            << QStringList{};
+        QTest::newRow("a stray bracket") << "::1]" << 5 << canceled + "a ']' without its '['" << QStringList{};
+        QTest::newRow("a zone name too long") << "fe80::1%" + QString(300, 'z') << 5
+                                              << canceled + "no interface has a name of 300 characters" << QStringList{};
         QTest::newRow("too long")
             << "127.0.0.1" << TNMUDP::kMaxDatagram + 1
-            << "UDPSockError: Text too long to send: 65508 bytes, a datagram holds at most 65507";
+            << "UDPSockError: Text too long to send: 65508 bytes, a datagram holds at most 65507" << QStringList{};
     }
     void refusesWhatCannotBeSent()
     {
         QFETCH(QString, host);
         QFETCH(int, size);
         QFETCH(QString, failure);
+        QFETCH(QStringList, lookups);
         Endpoint endpoint;
         RawUdpPeer peer;
+        // No name is known: what reaches the resolver is recorded and answered "not found".
+        QStringList asked;
+        std::mutex askedMutex;
+        endpoint.udp->SetHostResolver([&](const std::string& name) {
+            const std::lock_guard lock(askedMutex);
+            asked << QString::fromStdString(name);
+            return net::HostLookup{{}, net::kHostNotFound};
+        });
         endpoint.aimAt(host.toStdString(), peer.port());
         QCOMPARE(QString::fromStdString(sendFailure(*endpoint.udp, std::string(static_cast<std::size_t>(size), 'p'))), failure);
+        {
+            const std::lock_guard lock(askedMutex);
+            QCOMPARE(asked, lookups);
+        }
 
         // Nothing left: the next datagram the peer sees is the one sent after.
         endpoint.udp->RemoteHost = "127.0.0.1";
@@ -424,7 +453,8 @@ private slots:
         endpoint.aimAt("silent.example", 9);
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(sendFailure(*endpoint.udp, "x"), "UDPSockError: Host Lookup Canceled"s);
+        QCOMPARE(sendFailure(*endpoint.udp, "x"),
+                 "UDPSockError: Host Lookup Canceled\r\nno answer from the resolver within 200 ms"s);
         QVERIFY(elapsed.elapsed() >= 190);
         QVERIFY(!endpoint.udp->LookupPending());
     }
@@ -456,7 +486,8 @@ private slots:
         endpoint.aimAt("board.example", peer.port());
         const std::uint16_t port = freeUdpPort();
         QTimer::singleShot(0, [&] { endpoint.udp->SetLocalPort(port); });
-        QCOMPARE(sendFailure(*endpoint.udp, "first"), "UDPSockError: Host Lookup Canceled"s);
+        QCOMPARE(sendFailure(*endpoint.udp, "first"),
+                 "UDPSockError: Host Lookup Canceled\r\nSetup UDP was pressed during the lookup"s);
         QCOMPARE(endpoint.udp->BoundPort(), port);
         held.release();
         QVERIFY(!peer.receive(200));

@@ -1,6 +1,7 @@
 // The "UDP" page of the window as a user drives it: "Setup UDP", "Send" and the pane of
 // received datagrams, against a raw POSIX socket on loopback.
 #include "app/TcpSrvForm.h"
+#include "net/SocketError.h"
 #include "net/TNMUDP.h"
 #include "panes/LogPane.h"
 #include "support/ErrorBoxCapture.h"
@@ -110,7 +111,10 @@ private slots:
         QTest::newRow("empty text") << "127.0.0.1" << "" << "" << "Invalid buffer.";
         QTest::newRow("empty host") << "" << "" << "Hello" << "Null Remote Address.";
         QTest::newRow("0.0.0.0") << "0.0.0.0" << "" << "Hello" << "Null Remote Address.";
-        QTest::newRow("no such name") << "no-such-host.invalid" << "" << "Hello" << "Host Lookup Canceled.";
+        QTest::newRow("no such name") << "no-such-host.invalid" << "" << "Hello"
+                                      << "Host Lookup Canceled\r\nno address for this name (11001)";
+        QTest::newRow("a port in the address") << "[::1]:6001" << "" << "Hello"
+                                               << "Host Lookup Canceled\r\nthe port goes in the Remote Port field.";
         QTest::newRow("remote port abc") << "127.0.0.1" << "abc" << "Hello"
                                          << "Error 10022 in function SendTo\r\nInvalid argument.";
         QTest::newRow("broadcast") << "255.255.255.255" << "" << "Hello"
@@ -123,6 +127,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         RawUdpPeer peer;
+        // No name is known, without asking the machine's resolver.
+        form->NMUDP->SetHostResolver([](const std::string&) { return net::HostLookup{{}, net::kHostNotFound}; });
         setUp(host, port.isEmpty() ? QString::number(peer.port()) : port, "0");
         form->udpsend->setText(text);
         form->btSend->click();
