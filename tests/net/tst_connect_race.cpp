@@ -22,6 +22,7 @@ using testsupport::LoopbackPeer;
 using testsupport::RawListener;
 using testsupport::RefusingPort;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 const net::IpAddress kIpv6Loopback = *net::parseIpv6("::1");
 const net::IpAddress kIpv4Loopback = net::IpAddress::ipv4(0x7F000001);
@@ -84,6 +85,8 @@ public:
     std::uint16_t port() const { return listener_ ? listener_->port() : refusing_->port(); }
     // A connection that reached this peer, if one did.
     bool reached() const { return listener_ && LoopbackPeer(listener_->accept(0)).valid(); }
+    // The next connection that reaches it within the time, events processed meanwhile.
+    testsupport::RawSocket acceptWithin(int ms) const { return listener_->accept(ms); }
 
 private:
     std::unique_ptr<RawListener> listener_;
@@ -240,6 +243,63 @@ private slots:
         QCOMPARE(events, QStringList{"connected 0 wsConnected"});
         QVERIFY(!four->reached());
         QVERIFY(six->reached());
+    }
+
+    void aLoserStillPendingWhenTheSecondWinsNeverConnectsLater()
+    {
+        // ::1 does not answer (its listen queue is full, the attempt's SYN dropped); 127.0.0.1
+        // does, once the delay has passed, and wins.
+        const auto [six, four] = standAt(Peer::Hanging, Peer::Listening);
+        connectByName({kIpv6Loopback, kIpv4Loopback}, six->port());
+        clock.passDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{"connected 0 wsConnected"}, 5000);
+        LoopbackPeer winner(four->acceptWithin(5000));
+        QVERIFY(winner.valid());
+        // Room at ::1 now (the filler taken): an attempt still open there would be completed by
+        // its SYN sent again, which the system does after its first retransmission timeout (1 s;
+        // that clock is the kernel's, no test can move it). The wait covers it twice over.
+        QVERIFY(six->reached());
+        const testsupport::RawSocket late = six->acceptWithin(2500);
+        const bool lateConnected = late != testsupport::kNoRawSocket;
+        LoopbackPeer lateHolder(late);
+        QVERIFY2(!lateConnected, "the losing attempt to ::1 connected after the race was won");
+        QCOMPARE(events, QStringList{"connected 0 wsConnected"});
+        // What is sent goes to the winner alone.
+        socket->SendStr("typed\r\n");
+        QCOMPARE(winner.receive(7), "typed\r\n"s);
+        QCOMPARE(socket->State(), wsConnected);
+    }
+
+    void aLoserThatConnectedTooIsResetAndNeverTold()
+    {
+        // Both addresses answer and both attempts are begun before the event loop hears of
+        // either: both connect, one wins, and the other's socket must be closed at once.
+        const auto [six, four] = standAt(Peer::Listening, Peer::Listening);
+        connectByName({kIpv6Loopback, kIpv4Loopback}, six->port());
+        clock.passDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{"connected 0 wsConnected"}, 5000);
+        LoopbackPeer atSix(six->acceptWithin(5000));
+        LoopbackPeer atFour(four->acceptWithin(5000));
+        QVERIFY(atSix.valid());
+        QVERIFY(atFour.valid());
+        socket->SendStr("typed\r\n");
+        // The winner has the bytes; the loser's peer sees its connection reset, and nothing.
+        std::string atSixGot;
+        std::string atFourGot;
+        QVERIFY(testsupport::readTogether({&atSix, &atFour}, [&] {
+            atSixGot += atSix.receiveFor(0);
+            atFourGot += atFour.receiveFor(0);
+            return atSixGot.size() + atFourGot.size() >= 7;
+        }));
+        const bool sixWon = !atSixGot.empty();
+        QCOMPARE(sixWon ? atSixGot : atFourGot, "typed\r\n"s);
+        LoopbackPeer& loser = sixWon ? atFour : atSix;
+        VORNIC_COMPARE_ENDING(loser.waitForEnding(), LoopbackPeer::Ending::Reset);
+        QCOMPARE(loser.receive(1, 0), ""s);
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(events, QStringList{"connected 0 wsConnected"});
+        QCOMPARE(socket->State(), wsConnected);
     }
 
     void anIpv6AddressIsConnectedToWithoutALookup_data()
