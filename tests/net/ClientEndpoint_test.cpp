@@ -126,6 +126,17 @@ TEST(ClientEndpoint, PortThenHostRules)
     }
 }
 
+TEST(ClientEndpoint, WithoutAnInterfaceLookupNoZoneNameIsKnown)
+{
+    Recorder recorder;
+    net::NameLookups lookups = recorder.lookups();
+    lookups.interfaceIndex = nullptr;
+    const net::ClientEndpoints got = net::resolveClientEndpoints("5000", "fe80::1%lo", lookups);
+    EXPECT_TRUE(got.endpoints.empty());
+    EXPECT_EQ(got.failure, "no interface named 'lo'");
+    EXPECT_EQ(recorder.hosts, std::vector<std::string>{});
+}
+
 }  // namespace
 
 // The server's counterpart: where it listens, or the message of the exception its start raises.
