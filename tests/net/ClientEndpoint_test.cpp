@@ -27,8 +27,10 @@ struct Recorder {
             },
             [this](const std::string& name) {
                 hosts.push_back(name);
-                return name == "localhost" ? net::HostLookup{{net::IpAddress::ipv4(kLoopback)}, 0}
-                                           : net::HostLookup{{}, net::kHostNotFound};
+                if (name == "localhost")
+                    return net::HostLookup{{net::IpAddress::ipv4(kLoopback)}, 0};
+                // A resolver that says "found" and gives nothing.
+                return name == "empty.example" ? net::HostLookup{{}, 0} : net::HostLookup{{}, net::kHostNotFound};
             },
             [this](const std::string& name) -> std::uint32_t {
                 interfaces.push_back(name);
@@ -80,6 +82,8 @@ TEST(ClientEndpoint, PortThenHostRules)
         {"host name", "5000", "localhost", 5000, loopback, "", {}, {"localhost"}},
         {"unknown host name", "5000", "nosuchhost", std::nullopt, none, "no address for this name (11001)", {},
          {"nosuchhost"}},
+        {"a name found without an address", "5000", "empty.example", std::nullopt, none,
+         "no address for this name (11001)", {}, {"empty.example"}},
         {"256-character host is looked up", "5000", host256, std::nullopt, none, "no address for this name (11001)",
          {}, {host256}},
         {"257 characters fail unasked", "5000", host257, std::nullopt, none, "a name of 257 characters, at most 256",

@@ -268,6 +268,9 @@ private slots:
         QTest::newRow("0") << "0" << 5 << "UDPSockError: Null Remote Address" << QStringList{};
         QTest::newRow("unresolvable") << "no-such-host.invalid" << 5 << canceled + "no address for this name (11001)"
                                       << QStringList{"no-such-host.invalid"};
+        QTest::newRow("resolver busy") << "busy.example" << 5
+                                       << canceled + "the name server did not answer; try again (11002)"
+                                       << QStringList{"busy.example"};
         // Texts that can be no name are refused without a lookup, saying why.
         QTest::newRow("part above 255") << "127.0.0.256" << 5
                                         << canceled + "not an IPv4 address: the part '256' is too large" << QStringList{};
@@ -298,7 +301,7 @@ private slots:
         endpoint.udp->SetHostResolver([&](const std::string& name) {
             const std::lock_guard lock(askedMutex);
             asked << QString::fromStdString(name);
-            return net::HostLookup{{}, net::kHostNotFound};
+            return net::HostLookup{{}, name == "busy.example" ? net::kTryAgain : net::kHostNotFound};
         });
         endpoint.aimAt(host.toStdString(), peer.port());
         QCOMPARE(QString::fromStdString(sendFailure(*endpoint.udp, std::string(static_cast<std::size_t>(size), 'p'))), failure);
