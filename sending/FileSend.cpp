@@ -100,10 +100,27 @@ void FileSend::connectionEnded()
     if (!active_)
         return;
     // A close that waited for the peer to have the file may come before the look that finds it has.
-    if (awaitingPeer_ && reached() >= size_)
+    if (awaitingPeer_ && reached() >= size_ && (channel_ == nullptr || !channel_->spread(size_)))
         checkDelivered();
     else
-        stopAfter(reached(), "the connection ended");
+        endWithoutReceivers(channel_ != nullptr ? channel_->endedText() : "the connection ended");
+}
+
+void FileSend::endWithoutReceivers(const std::string& why)
+{
+    const auto spread = channel_ != nullptr ? channel_->spread(size_) : std::nullopt;
+    if (!spread) {
+        stopAfter(reached(), why);
+        return;
+    }
+    const double seconds = static_cast<double>(elapsed_.elapsed()) / 1000.0;
+    const bool acknowledged = channel_->delivery().acknowledged;
+    if (spread->hadAll == 0)
+        finish(fileEveryoneEndedLine(shownPath_, spread->most));
+    else if (spread->hadAll < spread->began)
+        finish(fileSentToSomeLine(name_, spread->hadAll, spread->began, sent_, seconds, acknowledged));
+    else
+        finish(acknowledged ? fileDoneLine(name_, sent_, seconds) : fileHandedOverLine(name_, sent_, seconds));
 }
 
 void FileSend::dataTaken()
@@ -169,10 +186,15 @@ void FileSend::pumpStream()
         std::string why;
         if (!channel_->send(*piece, why)) {
             if (active_)
-                stopAfter(reached(), why);
+                endWithoutReceivers(why);
             break;
         }
         sent_ += piece->size();
+        if (sent_ >= size_) {
+            // Said at once: what is sent from now on goes after the file.
+            awaitThePeer();
+            break;
+        }
     }
     pumping_ = false;
 }
@@ -186,8 +208,10 @@ void FileSend::awaitThePeer()
         checkDelivered();
         return;
     }
-    if (channel_->delivery().acknowledged)
-        report_(fileHandedLine(name_, size_));
+    if (channel_->delivery().acknowledged) {
+        report_(fileHandedLine(name_, size_, channel_->spread(size_).has_value()));
+        handedSaid_ = true;
+    }
     deliveryTimer_.start();
 }
 
@@ -196,8 +220,12 @@ void FileSend::checkDelivered()
     if (!active_ || reached() < size_)
         return;
     const double seconds = static_cast<double>(elapsed_.elapsed()) / 1000.0;
-    finish(channel_->delivery().acknowledged ? fileDoneLine(name_, sent_, seconds)
-                                             : fileHandedOverLine(name_, sent_, seconds));
+    const bool acknowledged = channel_->delivery().acknowledged;
+    const auto spread = channel_->spread(size_);
+    if (spread && spread->hadAll < spread->began)
+        finish(fileSentToSomeLine(name_, spread->hadAll, spread->began, sent_, seconds, acknowledged));
+    else
+        finish(acknowledged ? fileDoneLine(name_, sent_, seconds) : fileHandedOverLine(name_, sent_, seconds));
 }
 
 void FileSend::pumpDatagrams()
@@ -256,7 +284,24 @@ void FileSend::progress()
         stopAfter(sent_, "the file is no longer there");
         return;
     }
-    report_(fileProgressLine(name_, reached(), size_));
+    std::string line = progressLine();
+    if (line == lastProgress_)
+        return;
+    lastProgress_ = std::move(line);
+    report_(lastProgress_);
+}
+
+std::string FileSend::progressLine() const
+{
+    const auto spread = channel_ != nullptr ? channel_->spread(size_) : std::nullopt;
+    if (spread && spread->hadAll > 0 && spread->lacking > 0)
+        return fileSpreadProgressLine(name_, spread->hadAll, spread->began, size_, spread->behind, spread->behindHas,
+                                      spread->lacking);
+    // Once the whole file waits for the peer, the lines say how far it has got there, not as if
+    // it were being sent again.
+    if (handedSaid_)
+        return fileArrivingLine(name_, reached(), size_, spread.has_value());
+    return fileProgressLine(name_, reached(), size_);
 }
 
 void FileSend::stopAfter(std::uint64_t went, const std::string& why)

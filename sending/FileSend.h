@@ -5,7 +5,9 @@
 // memory. Over a connection it is sent once the peer has every byte, where the system tells
 // (until then the pane says the bytes were handed over and the send waits for the peer). A file
 // that cannot be read, vanishes or shrinks, or a connection that ends, stops the send with a
-// line that says exactly how much went; the connection and the window go on.
+// line that says exactly how much went; the connection and the window go on. Sent to several
+// receivers at once, its lines say how far each has got where they differ, and its last line
+// what the send did as a whole. A progress line never repeats the one before it.
 #include "base/UserFile.h"
 #include "sending/RepeatSchedule.h"
 #include "sending/SendChannel.h"
@@ -68,6 +70,9 @@ private:
     void awaitThePeer();
     void checkDelivered();
     void progress();
+    std::string progressLine() const;
+    // The receivers have gone: the send ends saying what it did, as a whole where there were several.
+    void endWithoutReceivers(const std::string& why);
     void stopAfter(std::uint64_t went, const std::string& why);
     void finish(const std::string& line);
 
@@ -96,6 +101,8 @@ private:
     bool active_ = false;
     bool pumping_ = false;
     bool awaitingPeer_ = false;
+    bool handedSaid_ = false;  // the pane says the whole file waits for the peer
+    std::string lastProgress_;
 };
 
 }  // namespace sending

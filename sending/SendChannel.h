@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,22 @@ public:
     virtual net::Delivery delivery() const { return {}; }
     // A line of the field's pane.
     virtual void report(const std::string& line) = 0;
+
+    // How a send to several receivers stands, measured against `whole` bytes of it: how many it
+    // began with, how many have had all of those (also those that have left since), the most any
+    // had, and of those still receiving that lack some, how many and the one furthest behind.
+    struct Spread {
+        std::size_t began = 0;
+        std::size_t hadAll = 0;
+        std::uint64_t most = 0;
+        std::size_t lacking = 0;
+        std::string behind;
+        std::uint64_t behindHas = 0;
+    };
+    // Nothing for a send to one receiver, whose lines speak of the connection.
+    virtual std::optional<Spread> spread(std::uint64_t /*whole*/) const { return std::nullopt; }
+    // Why the running send ended when its receivers have gone.
+    virtual std::string endedText() const { return "the connection ended"; }
 
     // A repeat or a file send begins, and it has ended. A target that can change between sends
     // (the server's chosen sessions) keeps the same receivers from the one to the other, so that

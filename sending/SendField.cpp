@@ -185,7 +185,7 @@ void SendField::dataTaken()
 
 void SendField::connectionEnded()
 {
-    repeater_->stop("the connection ended");
+    repeater_->stop(channel_.endedText());
     if (file_)
         file_->connectionEnded();
     deliveryWait_->connectionEnded();

@@ -40,9 +40,27 @@ std::string fileProgressLine(std::string_view name, std::uint64_t sent, std::uin
     return "Sending " + std::string(name) + ": " + sizeText(sent) + " of " + sizeText(size);
 }
 
-std::string fileHandedLine(std::string_view name, std::uint64_t size)
+std::string fileHandedLine(std::string_view name, std::uint64_t size, bool several)
 {
-    return "Sending " + std::string(name) + ": " + sizeText(size) + " handed to the connection, waiting for the peer";
+    return "Sending " + std::string(name) + ": " + sizeText(size) +
+           (several ? " handed to the connections, waiting for the peers" : " handed to the connection, waiting for the peer");
+}
+
+std::string fileArrivingLine(std::string_view name, std::uint64_t reached, std::uint64_t size, bool several)
+{
+    return "Sending " + std::string(name) + (several ? ": each peer has at least " : ": the peer has ") +
+           sizeText(reached) + " of " + sizeText(size);
+}
+
+std::string fileSpreadProgressLine(std::string_view name, std::size_t hadAll, std::size_t began, std::uint64_t size,
+                                   std::string_view behind, std::uint64_t behindHas, std::size_t lacking)
+{
+    std::string line = "Sending " + std::string(name) + ": " + std::to_string(hadAll) + " of " + std::to_string(began) +
+                       (began == 1 ? " session" : " sessions") + (hadAll == 1 ? " has all " : " have all ") +
+                       sizeText(size) + "; ";
+    if (lacking > 1)
+        return line + "the furthest behind, " + std::string(behind) + ", has " + sizeText(behindHas);
+    return line + std::string(behind) + " has " + sizeText(behindHas);
 }
 
 std::string fileDoneLine(std::string_view name, std::uint64_t sent, double seconds, std::uint64_t datagrams)
@@ -57,6 +75,19 @@ std::string fileHandedOverLine(std::string_view name, std::uint64_t sent, double
 {
     return "Sent " + std::string(name) + ": " + sizeText(sent) + " handed to the connection in " + oneDecimal(seconds) +
            " s";
+}
+
+std::string fileSentToSomeLine(std::string_view name, std::size_t hadAll, std::size_t began, std::uint64_t sent,
+                               double seconds, bool acknowledged)
+{
+    return "Sent " + std::string(name) + " to " + std::to_string(hadAll) + " of " + std::to_string(began) +
+           (began == 1 ? " session: " : " sessions: ") + sizeText(sent) +
+           (acknowledged ? " in " : " handed to the connections in ") + oneDecimal(seconds) + " s";
+}
+
+std::string fileEveryoneEndedLine(std::string_view path, std::uint64_t most)
+{
+    return "Sending " + std::string(path) + " stopped: every session ended; the most any had was " + exactSizeText(most);
 }
 
 std::string fileStoppedLine(std::string_view path, std::uint64_t sent, std::string_view why)

@@ -1,5 +1,6 @@
 #pragma once
 // The lines a send, a repeat or a file send leaves in its pane. Pure.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,13 +14,30 @@ std::string exactSizeText(std::uint64_t bytes);
 
 // "Sending firmware.bin: 12.0 MiB of 48.0 MiB"
 std::string fileProgressLine(std::string_view name, std::uint64_t sent, std::uint64_t size);
-// "Sending firmware.bin: 48.0 MiB handed to the connection, waiting for the peer"
-std::string fileHandedLine(std::string_view name, std::uint64_t size);
+// "Sending firmware.bin: 48.0 MiB handed to the connection, waiting for the peer"; to several,
+// "... handed to the connections, waiting for the peers".
+std::string fileHandedLine(std::string_view name, std::uint64_t size, bool several = false);
+// After that line, how far the file has got: "Sending firmware.bin: the peer has 4.5 MiB of 48.0
+// MiB"; to several, "Sending firmware.bin: each peer has at least 4.5 MiB of 48.0 MiB".
+std::string fileArrivingLine(std::string_view name, std::uint64_t reached, std::uint64_t size, bool several);
+// Of a file sent to several while some have all of it and others not: "Sending image.bin: 2 of 3
+// sessions have all 64.0 MiB; 127.0.0.3:5000 has 4.1 MiB", where more than one lacks some
+// "...; the furthest behind, 127.0.0.3:5000, has 4.1 MiB".
+std::string fileSpreadProgressLine(std::string_view name, std::size_t hadAll, std::size_t began, std::uint64_t size,
+                                   std::string_view behind, std::uint64_t behindHas, std::size_t lacking);
 // "Sent firmware.bin: 48.0 MiB in 3.2 s", with " (34191 datagrams)" after the size for datagrams;
 // where the system does not tell what the peer has, "Sent firmware.bin: 48.0 MiB handed to the
 // connection in 3.2 s".
 std::string fileDoneLine(std::string_view name, std::uint64_t sent, double seconds, std::uint64_t datagrams = 0);
 std::string fileHandedOverLine(std::string_view name, std::uint64_t sent, double seconds);
+// What a file sent to several did as a whole, where not every one had all of it: "Sent
+// firmware.bin to 2 of 4 sessions: 48.0 MiB in 3.2 s" (where the system does not tell what the
+// peers have, "... 48.0 MiB handed to the connections in 3.2 s"); and where every one ended before
+// it had all: "Sending /home/me/firmware.bin stopped: every session ended; the most any had was
+// 7.9 MiB (8283750 bytes)".
+std::string fileSentToSomeLine(std::string_view name, std::size_t hadAll, std::size_t began, std::uint64_t sent,
+                               double seconds, bool acknowledged);
+std::string fileEveryoneEndedLine(std::string_view path, std::uint64_t most);
 // "Sending /home/me/firmware.bin stopped after 1.5 KiB (1536 bytes): the peer closed the connection"
 std::string fileStoppedLine(std::string_view path, std::uint64_t sent, std::string_view why);
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int kLookMs = 20;
 constexpr const char* kSessionEnded = "the session ended";
 constexpr const char* kAllEnded = "the connection ended";
+constexpr const char* kEveryoneEnded = "every session ended";
 
 std::string peerOf(const TWSocketClient& session)
 {
@@ -117,7 +118,10 @@ void SessionChannel::runBegins(Run run)
     run_ = run;
     pin();
     handed_ = 0;
+    began_ = receivers_.size();
+    fileWhole_ = false;
     lastLeft_ = {};
+    leftReached_.clear();
     leftWithAll_.clear();
     stalledSeen_ = 0;
     answersHeld_.clear();
@@ -135,6 +139,9 @@ void SessionChannel::fileHandedWhole()
 {
     // Every session has the whole file queued or taken: an answer now goes after it.
     answersHeld_.clear();
+    fileWhole_ = true;
+    // Who left with all that had been sent had the whole file.
+    leftWithAll_.clear();
 }
 
 void SessionChannel::runEnded()
@@ -142,6 +149,7 @@ void SessionChannel::runEnded()
     // Who left with the whole file had it all: nothing to say of them.
     leftWithAll_.clear();
     run_.reset();
+    began_ = 0;
     receivers_.clear();
     answersHeld_.clear();
     lookTimer_.stop();
@@ -153,46 +161,33 @@ bool SessionChannel::send(std::string_view bytes, std::string& why)
     const bool once = !run_;
     if (once)
         pin();
-    for (std::size_t i = receivers_.size(); i-- > 0;) {
-        if (receivers_[i].session->State() != wsConnected)
-            leave(i, kSessionEnded, false);
-    }
+    partEnded(false);
     if (receivers_.empty()) {
         // No one to send to from the start, or all have gone since.
         if (once || (handed_ == 0 && !lastLeft_.ended))
             chosenSessions(&why);
         if (why.empty())
-            why = kAllEnded;
+            why = endedText();
         return false;
     }
     reportWhoMissedTheRest();
     // Written to each in turn; who cannot take them leaves, and who would hold too many is
     // dropped, once all have been written to.
-    std::vector<std::pair<std::size_t, std::string>> leaving;
-    std::vector<std::size_t> overfull;
+    std::vector<Parting> parting;
     for (std::size_t i = 0; i < receivers_.size(); ++i) {
         std::string failed;
         if (wouldPassBound(*receivers_[i].session, bytes.size()))
-            overfull.push_back(i);
+            parting.push_back({i, {}, true});
         else if (!writeTo(*receivers_[i].session, bytes, failed))
-            leaving.emplace_back(i, std::move(failed));
+            parting.push_back({i, std::move(failed)});
     }
     handed_ += bytes.size();
-    // From the last index to the first, so that each still names its receiver.
-    for (std::size_t i = receivers_.size(); i-- > 0;) {
-        if (!overfull.empty() && overfull.back() == i) {
-            overfull.pop_back();
-            drop(i);
-        } else if (!leaving.empty() && leaving.back().first == i) {
-            leave(i, leaving.back().second, false);
-            leaving.pop_back();
-        }
-    }
+    part(std::move(parting), false);
     const bool anyLeft = !receivers_.empty();
     if (once)
         receivers_.clear();
     if (!anyLeft) {
-        why = kAllEnded;
+        why = endedText();
         return false;
     }
     if (!once && !lookTimer_.isActive())
@@ -255,47 +250,98 @@ net::Delivery SessionChannel::delivery() const
     return least;
 }
 
-void SessionChannel::leave(std::size_t index, const std::string& why, bool tellIfLast)
+void SessionChannel::part(std::vector<Parting> parting, bool tellIfLast)
 {
-    const Receiver r = receivers_[index];
-    lastLeft_ = {handed_, reachedBy(r), r.session->Delivered().acknowledged, true};
-    receivers_.erase(receivers_.begin() + static_cast<std::ptrdiff_t>(index));
-    answersHeld_.erase(r.session);
+    if (parting.empty())
+        return;
+    struct Gone {
+        TWSocketClient* session;
+        std::uint64_t reached;
+        Parting parting;
+    };
+    std::vector<Gone> gone;
+    // From the last index to the first, so that each still names its receiver.
+    std::sort(parting.begin(), parting.end(), [](const Parting& a, const Parting& b) { return a.index > b.index; });
+    for (Parting& p : parting) {
+        const Receiver r = receivers_[p.index];
+        lastLeft_ = {handed_, reachedBy(r), r.session->Delivered().acknowledged, true};
+        if (run_)
+            leftReached_.push_back(lastLeft_.reached);
+        receivers_.erase(receivers_.begin() + static_cast<std::ptrdiff_t>(p.index));
+        answersHeld_.erase(r.session);
+        gone.push_back({r.session, lastLeft_.reached, std::move(p)});
+    }
+    // Said oldest first, each with the number the send goes on to once they have all gone.
+    std::reverse(gone.begin(), gone.end());
+    const std::size_t others = receivers_.size();
+    // Once no one is left, no more follows for anyone: who had all there was stopped short.
+    const bool noMoreFollows = run_ && others == 0;
+    if (noMoreFollows)
+        reportWhoMissedTheRest();
+    for (const Gone& g : gone) {
+        const std::string peer = peerOf(*g.session);
+        if (g.parting.dropped) {
+            // Said once: the send goes on quietly to the others, or ends with the field's own line.
+            report(droppedLine(peer, mostQueued_, run_ ? others : 0));
+            g.session->Close();
+            continue;
+        }
+        // A send to one says how it ended in its own last line.
+        if (!run_ || began_ < 2)
+            continue;
+        if (*run_ == Run::File && g.reached >= handed_ && (fileWhole_ || !noMoreFollows)) {
+            // Had all the file there was: it stopped short only if more follows.
+            if (!fileWhole_)
+                leftWithAll_.push_back({peer, g.reached, g.parting.why, others});
+        } else {
+            report(receiverLeftLine(*run_ == Run::File, peer, g.reached, g.parting.why, others));
+        }
+    }
     if (!run_)
         return;
-    if (receivers_.empty()) {
-        if (tellIfLast)
-            tellAllEnded();
-    } else if (*run_ == Run::File && lastLeft_.reached >= handed_) {
-        leftWithAll_.push_back({peerOf(*r.session), lastLeft_.reached, why});
-    } else {
-        report(receiverLeftLine(*run_ == Run::File, peerOf(*r.session), lastLeft_.reached, why, receivers_.size()));
+    if (!receivers_.empty()) {
+        postRoom();
+        return;
     }
+    if (tellIfLast)
+        tellAllEnded();
+}
+
+void SessionChannel::partEnded(bool tellIfLast, const TWSocketClient* ended)
+{
+    std::vector<Parting> parting;
+    for (std::size_t i = 0; i < receivers_.size(); ++i) {
+        if (receivers_[i].session == ended || receivers_[i].session->State() != wsConnected)
+            parting.push_back({i, kSessionEnded});
+    }
+    part(std::move(parting), tellIfLast);
 }
 
 void SessionChannel::reportWhoMissedTheRest()
 {
     for (const Left& left : leftWithAll_)
-        report(receiverLeftLine(true, left.peer, left.reached, left.why, receivers_.size()));
+        report(receiverLeftLine(true, left.peer, left.reached, left.why, left.others));
     leftWithAll_.clear();
+}
+
+void SessionChannel::postRoom()
+{
+    // The others may have taken all they held while the one that left still held the send up:
+    // no room would ever be told of them.
+    if (roomPosted_)
+        return;
+    roomPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        roomPosted_ = false;
+        if (run_ && !receivers_.empty() && hooks_.room)
+            hooks_.room();
+    }, Qt::QueuedConnection);
 }
 
 bool SessionChannel::wouldPassBound(const TWSocketClient& session, std::size_t more) const
 {
     // Dropped before its queue passes the bound, not after: the queue's storage never grows past it.
     return session.State() == wsConnected && session.SendQueueBytes() + more > mostQueued_;
-}
-
-void SessionChannel::drop(std::size_t index)
-{
-    TWSocketClient* session = receivers_[index].session;
-    const std::size_t others = receivers_.size() - 1;
-    report(droppedLine(peerOf(*session), mostQueued_, run_ ? others : 0));
-    // Said once: the send goes on quietly to the others, or ends with the field's own line.
-    lastLeft_ = {handed_, reachedBy(receivers_[index]), session->Delivered().acknowledged, true};
-    receivers_.erase(receivers_.begin() + static_cast<std::ptrdiff_t>(index));
-    answersHeld_.erase(session);
-    session->Close();
 }
 
 void SessionChannel::sessionDataSent(TWSocketClient& session)
@@ -308,11 +354,9 @@ void SessionChannel::sessionDataSent(TWSocketClient& session)
 
 void SessionChannel::sessionEnded(TWSocketClient& session)
 {
-    const auto found = std::find_if(receivers_.begin(), receivers_.end(),
-                                    [&](const Receiver& r) { return r.session == &session; });
     answersHeld_.erase(&session);
-    if (found != receivers_.end())
-        leave(static_cast<std::size_t>(found - receivers_.begin()), kSessionEnded, true);
+    // Others that ended at the same moment part with it, each with its line.
+    partEnded(true, &session);
 }
 
 bool SessionChannel::holdsAnswersTo(const TWSocketClient& session)
@@ -331,10 +375,7 @@ bool SessionChannel::holdsAnswersTo(const TWSocketClient& session)
 
 void SessionChannel::look()
 {
-    for (std::size_t i = receivers_.size(); i-- > 0;) {
-        if (receivers_[i].session->State() != wsConnected)
-            leave(i, kSessionEnded, true);
-    }
+    partEnded(true);
     if (receivers_.empty()) {
         lookTimer_.stop();
         return;
@@ -357,6 +398,37 @@ void SessionChannel::tellAllEnded()
     lookTimer_.stop();
     if (run_ && hooks_.allEnded)
         hooks_.allEnded();
+}
+
+std::optional<sending::SendChannel::Spread> SessionChannel::spread(std::uint64_t whole) const
+{
+    if (!run_ || began_ < 2)
+        return std::nullopt;
+    Spread spread;
+    spread.began = began_;
+    for (const std::uint64_t reached : leftReached_) {
+        spread.most = std::max(spread.most, reached);
+        if (reached >= whole)
+            ++spread.hadAll;
+    }
+    for (const Receiver& r : receivers_) {
+        const std::uint64_t reached = reachedBy(r);
+        spread.most = std::max(spread.most, reached);
+        if (reached >= whole) {
+            ++spread.hadAll;
+            continue;
+        }
+        if (spread.lacking++ == 0 || reached < spread.behindHas) {
+            spread.behind = peerOf(*r.session);
+            spread.behindHas = reached;
+        }
+    }
+    return spread;
+}
+
+std::string SessionChannel::endedText() const
+{
+    return began_ > 1 ? kEveryoneEnded : kAllEnded;
 }
 
 void SessionChannel::report(const std::string& line)

@@ -6,7 +6,8 @@
 // in memory than for one connection. A session that takes nothing for a while no longer holds
 // the others up: what goes on waits in its queue, and once that passes a bound the session is
 // dropped with a line saying why. A session that ends stops only its own part of a send, with a
-// line, while the others go on.
+// line of its own (also when others end at the same moment), while the others go on at their
+// pace.
 #include "net/Delivery.h"
 #include "sending/SendChannel.h"
 
@@ -64,6 +65,8 @@ public:
     std::size_t waiting() const override;
     net::Delivery delivery() const override;
     void report(const std::string& line) override;
+    std::optional<Spread> spread(std::uint64_t whole) const override;
+    std::string endedText() const override;
     void runBegins(Run run) override;
     void fileHandedWhole() override;
     void runEnded() override;
@@ -96,13 +99,24 @@ private:
     void notice() const;
     bool stalled(const Receiver& r) const;
     std::uint64_t reachedBy(const Receiver& r) const;
-    // A receiver leaves: with a line when others go on; the running send ends with the last one.
-    void leave(std::size_t index, const std::string& why, bool tellIfLast);
-    // The lines of receivers that left a file having had all of it so far, now that more follows.
+    // Receivers leave the send, why, and whether because their queue would pass the bound (they
+    // are then closed).
+    struct Parting {
+        std::size_t index;
+        std::string why;
+        bool dropped = false;
+    };
+    // All of them at once, so that each line counts those that really go on; the running send
+    // ends with the last one (told when `tellIfLast`), and otherwise goes on to the others.
+    void part(std::vector<Parting> parting, bool tellIfLast);
+    // Every receiver whose session has ended (`ended` among them) parts.
+    void partEnded(bool tellIfLast, const TWSocketClient* ended = nullptr);
+    // The lines of receivers that left a file having had all of it so far, now that more follows
+    // or no more will.
     void reportWhoMissedTheRest();
     bool wouldPassBound(const TWSocketClient& session, std::size_t more) const;
-    // A receiver whose queue would pass the bound leaves with a line saying why, and is closed.
-    void drop(std::size_t index);
+    // The others may go on now that the one that held them up has gone: told once that call returns.
+    void postRoom();
     void look();
     void tellAllEnded();
 
@@ -116,13 +130,18 @@ private:
     std::unordered_map<const TWSocketClient*, bool> answersHeld_;
     std::size_t mostQueued_ = kMostQueued;
     std::uint64_t handed_ = 0;   // given to each receiver since the send began
+    std::size_t began_ = 0;      // the receivers the running send began with
+    bool fileWhole_ = false;     // every byte of the file being sent has been handed over
     net::Delivery lastLeft_;     // how far the last receiver to leave had got
+    std::vector<std::uint64_t> leftReached_;  // how far each receiver that left had got
+    bool roomPosted_ = false;
     // Receivers that left a file send with all of it that had been sent: they stopped short only
-    // if more is sent, and are told of then.
+    // if more is sent, and are told of then, with the number the send went on to when they left.
     struct Left {
         std::string peer;
         std::uint64_t reached;
         std::string why;
+        std::size_t others;
     };
     std::vector<Left> leftWithAll_;
     QTimer lookTimer_;

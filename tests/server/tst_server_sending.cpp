@@ -8,9 +8,11 @@
 #include "sending/SendField.h"
 #include "server/SessionChannel.h"
 #include "support/LoopbackPeer.h"
+#include "support/ShownPath.h"
 #include "support/TestFile.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +27,11 @@ using testsupport::LoopbackPeer;
 using Ending = LoopbackPeer::Ending;
 
 Q_DECLARE_METATYPE(server::AnswerMode)
+
+// How a session ends in the middle of a send: its peer closes with bytes unread (the system
+// resets the connection), its peer shuts down its sending (a FIN), or the user disconnects it.
+enum class SessionEnd { Close, Fin, Disconnect };
+Q_DECLARE_METATYPE(SessionEnd)
 
 namespace {
 
@@ -47,6 +54,23 @@ QString peerName(const LoopbackPeer& peer)
 bool paneHas(const QStringList& lines, const QString& start)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
+}
+
+QByteArray checksum(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex();
+}
+
+// A count as the pane gives it, worked out here: "1.3 MiB (1376256 bytes)", "2.5 KiB (2560 bytes)".
+QString exactSize(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + " bytes";
+    const bool mebibytes = bytes >= (1 << 20);
+    const double value = static_cast<double>(bytes) / (mebibytes ? (1 << 20) : 1024);
+    return QString::number(value, 'f', 1) + (mebibytes ? " MiB (" : " KiB (") + QString::number(bytes) + " bytes)";
 }
 
 }  // namespace
@@ -84,6 +108,12 @@ class TestServerSending : public ServerTest {
     {
         return "Sent " + nameAndSize + (acknowledgementsKnown ? " in " : " handed to the connection in ");
     }
+    // The same of a file that only some of the sessions had whole: "Sent f.bin to 2 of 3 sessions: 1.0 MiB in ".
+    QString sentToSomeLine(const QString& name, const QString& some, const QString& size) const
+    {
+        return "Sent " + name + " to " + some + " sessions: " + size +
+               (acknowledgementsKnown ? " in " : " handed to the connections in ");
+    }
     // The user picks the row of the session list.
     void choose(int row)
     {
@@ -94,6 +124,52 @@ class TestServerSending : public ServerTest {
     {
         server->form->txtSendSrv->setText(text);
         QTest::keyClick(server->form->txtSendSrv, Qt::Key_Return);
+    }
+    // The clock of the server's sends stands still: a session is never found to have stopped
+    // taking bytes, and the slowest paces the others until it takes more or ends.
+    std::chrono::steady_clock::time_point sendClock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    void stopTheSendClock()
+    {
+        server->form->ServerChannel().setClock([this] { return sendClock; });
+    }
+    // The readers take every byte handed to them while what waits for one of the sessions of
+    // `holders` holds the file back: nothing more goes until one of those takes more, or leaves.
+    bool readUntilHeld(const std::vector<LoopbackPeer*>& readers, const std::vector<LoopbackPeer*>& holders)
+    {
+        return testsupport::readTogether(readers, [&] {
+            const bool held = std::any_of(holders.begin(), holders.end(), [&](LoopbackPeer* peer) {
+                return sessionOf(*peer)->SendQueueBytes() >= sending::FileSend::kMostWaiting;
+            });
+            return held && std::all_of(readers.begin(), readers.end(), [&](LoopbackPeer* peer) {
+                       return sessionOf(*peer)->SendQueueBytes() == 0 && peer->arrived() == sessionOf(*peer)->BytesHanded();
+                   });
+        });
+    }
+    // Each peer's system has acknowledged to the server every byte it took (loopback may delay
+    // an acknowledgement a moment), so that the count a session's line gives is the peer's.
+    bool acknowledgedAll(const std::vector<LoopbackPeer*>& peers)
+    {
+        if (!acknowledgementsKnown)
+            return true;
+        return QTest::qWaitFor([&] {
+            return std::all_of(peers.begin(), peers.end(), [&](LoopbackPeer* peer) {
+                return sessionOf(*peer)->Delivered().reached == peer->arrived();
+            });
+        }, kWait);
+    }
+    // What a session's peer has of the send: what it took, less the banner.
+    static std::uint64_t hadOfTheSend(const LoopbackPeer& peer) { return peer.arrived() - kBanner.size(); }
+    // A session's own line when it leaves a file send; where the system does not tell what the
+    // peer acknowledged, only its beginning and end are known.
+    void checkStopLine(const QStringList& pane, const QString& peer, std::uint64_t had, const QString& end)
+    {
+        const QString start = "Sending to " + peer + " stopped after ";
+        const QStringList lines = pane.filter(start);
+        QCOMPARE(lines.size(), 1);
+        if (acknowledgementsKnown)
+            QCOMPARE(lines.first(), start + exactSize(had) + end);
+        else
+            QVERIFY2(lines.first().endsWith(end), qPrintable(lines.first()));
     }
     QString writeFile(const char* name, const std::string& bytes) { return testsupport::writeTestFile(tmp, name, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))); }
 
@@ -177,13 +253,113 @@ private slots:
                                                                   c.readAvailable() >= bytes.size(); }, 30000));
         QCOMPARE(a.receive(bytes.size()) == bytes, true);
         QCOMPARE(c.receive(bytes.size()) == bytes, true);
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("firmware.bin: 32.0 MiB")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("firmware.bin", "2 of 3", "32.0 MiB")), kWait);
         const QStringList bLines = server->pane().filter("Sending to " + bName + " stopped after ");
         QCOMPARE(bLines.size(), 1);
         QVERIFY2(bLines.first().endsWith(": the session ended; the send goes on to 2 sessions"), qPrintable(bLines.first()));
         QCOMPARE(server->pane().filter("Sending a file to 3 sessions").size(), 1);
         QCOMPARE(probe(a), kProbeReply);
         QCOMPARE(probe(c), kProbeReply);
+    }
+
+    void theOthersGetTheWholeFileWhenTheSlowestSessionEnds_data()
+    {
+        QTest::addColumn<SessionEnd>("end");
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("its peer closes, of three") << SessionEnd::Close << 3;
+        QTest::newRow("its peer sends a FIN, of three") << SessionEnd::Fin << 3;
+        QTest::newRow("Disconnect on it, of three") << SessionEnd::Disconnect << 3;
+        QTest::newRow("its peer closes, of two") << SessionEnd::Close << 2;
+    }
+    void theOthersGetTheWholeFileWhenTheSlowestSessionEnds()
+    {
+        QFETCH(SessionEnd, end);
+        QFETCH(int, sessions);
+        LoopbackPeer a, slow, c;
+        QVERIFY(sessions == 3 ? connectAll({&a, &slow, &c}) : connectAll({&a, &slow}));
+        const std::vector<LoopbackPeer*> readers = sessions == 3 ? std::vector<LoopbackPeer*>{&a, &c} : std::vector<LoopbackPeer*>{&a};
+        stopTheSendClock();
+        const std::string bytes = fileBytes(32 << 20);
+        server->form->serverSendField->sendFile(writeFile("image.bin", bytes));
+        // The slowest reads 1 MiB and then no more, while the others take all they are given, and
+        // wait for it.
+        QVERIFY(testsupport::readTogether({&a, &slow, &c}, [&] { return hadOfTheSend(slow) >= (1 << 20); }));
+        QVERIFY(readUntilHeld(readers, {&slow}));
+        QVERIFY(hadOfTheSend(a) < bytes.size());
+        QVERIFY(acknowledgedAll({&a, &slow}));
+        const std::uint64_t slowHad = hadOfTheSend(slow);
+        const QString slowName = peerName(slow);
+        switch (end) {
+        case SessionEnd::Close: slow.closeNow(); break;
+        case SessionEnd::Fin: slow.finishSending(); break;
+        case SessionEnd::Disconnect:
+            choose(2);
+            server->form->btDisconnect->click();
+            break;
+        }
+        // The others get the rest, whole and unchanged, and then only what answers them.
+        QVERIFY(testsupport::readTogether(readers, [&] {
+            return std::all_of(readers.begin(), readers.end(), [&](LoopbackPeer* peer) { return hadOfTheSend(*peer) >= bytes.size(); });
+        }, 10000));
+        for (LoopbackPeer* peer : readers) {
+            const std::string got = peer->receive(bytes.size());
+            QCOMPARE(got.size(), bytes.size());
+            QCOMPARE(checksum(got), checksum(bytes));
+        }
+        const QString others = QString::number(sessions - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("image.bin", others + " of " + QString::number(sessions), "32.0 MiB")), kWait);
+        QVERIFY2(server->pane().last().startsWith("Sent image.bin"), qPrintable(server->pane().join('\n')));
+        checkStopLine(server->pane(), slowName, slowHad,
+                      ": the session ended; the send goes on to " + others + (sessions == 2 ? " session" : " sessions"));
+        for (LoopbackPeer* peer : readers)
+            QCOMPARE(probe(*peer), kProbeReply);
+    }
+
+    void sessionsEndingTogetherEachGetTheirLine()
+    {
+        LoopbackPeer fast, b, c, d;
+        QVERIFY(connectAll({&fast, &b, &c, &d}));
+        stopTheSendClock();
+        const std::string bytes = fileBytes(16 << 20);
+        const QString path = writeFile("f16.bin", bytes);
+        server->form->serverSendField->sendFile(path);
+        // One reads 2 MiB, the others nothing; then none reads, and what waits holds the file back.
+        QVERIFY(testsupport::readTogether({&fast}, [&] { return hadOfTheSend(fast) >= (2 << 20); }));
+        QVERIFY(readUntilHeld({}, {&fast, &b, &c, &d}));
+        QVERIFY(acknowledgedAll({&fast, &b, &c, &d}));
+        const std::uint64_t fastHad = hadOfTheSend(fast), bHad = hadOfTheSend(b), cHad = hadOfTheSend(c),
+                            dHad = hadOfTheSend(d);
+        const QString fastName = peerName(fast), bName = peerName(b), cName = peerName(c), dName = peerName(d);
+
+        // Two end at the same moment: each has its line, and the send goes on to the two left.
+        b.closeNow();
+        c.closeNow();
+        QTRY_COMPARE_WITH_TIMEOUT(server->pane().filter(" stopped after ").size(), 2, kWait);
+        const QString goesOnToTwo = ": the session ended; the send goes on to 2 sessions";
+        QStringList pane = server->pane();
+        {
+            // The peers' names as they were: their sockets are gone.
+            const QStringList lines = pane.filter(" stopped after ");
+            if (acknowledgementsKnown)
+                QCOMPARE(lines, (QStringList{"Sending to " + bName + " stopped after " + exactSize(bHad) + goesOnToTwo,
+                                             "Sending to " + cName + " stopped after " + exactSize(cHad) + goesOnToTwo}));
+        }
+        QVERIFY(server->form->serverSendField->sendingFile());
+
+        // Then the other two: their lines, and the send's last line says what it did as a whole.
+        fast.closeNow();
+        d.closeNow();
+        const QString last = "Sending " + testsupport::shownPath(path) + " stopped: every session ended; the most any had was " +
+                             exactSize(fastHad);
+        QTRY_VERIFY_WITH_TIMEOUT(server->pane().filter(" stopped").size() == 5, kWait);
+        pane = server->pane();
+        QVERIFY2(pane.filter(" stopped").last() == last || !acknowledgementsKnown, qPrintable(pane.join('\n')));
+        QVERIFY(pane.filter(" stopped").last().startsWith("Sending " + testsupport::shownPath(path) + " stopped: every session ended; the most any had was "));
+        if (acknowledgementsKnown)
+            QCOMPARE(pane.filter(" stopped after ").mid(2),
+                     (QStringList{"Sending to " + fastName + " stopped after " + exactSize(fastHad) + ": the session ended",
+                                  "Sending to " + dName + " stopped after " + exactSize(dHad) + ": the session ended"}));
+        QVERIFY(!server->form->serverSendField->sendingFile());
     }
 
     void peersThatCloseWithTheWholeFileDidNotStopShort()
@@ -255,7 +431,7 @@ private slots:
         QVERIFY(server->pane().contains("Dropped " + slowName +
                                         ": more than 4.0 MiB would wait to be sent to it; the send goes on to 2 sessions"));
         VORNIC_COMPARE_ENDING(stalled.waitForEnding(), Ending::Reset);
-        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("big.bin: 24.0 MiB")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("big.bin", "2 of 3", "24.0 MiB")), kWait);
     }
 
     void answersWaitWhileAFileIsSentToTheSession()

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
+
 
 namespace testsupport {
 namespace {
@@ -87,7 +89,7 @@ int LoopbackPeer::pump(const std::function<bool()>& done, int timeoutMs)
     while (!done() && !deadline.hasExpired()) {
         const long n = rawRecv(fd_, buffer, sizeof buffer);
         if (n > 0)
-            buffered_.append(buffer, static_cast<std::size_t>(n));
+            keep(buffer, n);
         else if (n == 0)
             return 0;
         else if (rawLastError() != kRawWouldBlock)
@@ -131,11 +133,34 @@ std::size_t LoopbackPeer::readAvailable()
         const long n = rawRecv(fd_, buffer, sizeof buffer);
         if (n <= 0)
             return buffered_.size();
-        buffered_.append(buffer, static_cast<std::size_t>(n));
+        keep(buffer, n);
     }
 }
 
+void LoopbackPeer::keep(const char* bytes, long count)
+{
+    buffered_.append(bytes, static_cast<std::size_t>(count));
+    read_ += static_cast<std::uint64_t>(count);
+}
+
+std::uint64_t LoopbackPeer::arrived() const
+{
+    const long unread = fd_ == kNoRawSocket ? 0 : rawUnread(fd_);
+    return read_ + static_cast<std::uint64_t>(std::max(0L, unread));
+}
+
+void LoopbackPeer::finishSending()
+{
+    if (fd_ != kNoRawSocket)
+        ::shutdown(native(fd_), kRawShutSending);
+}
+
 bool readTogether(std::initializer_list<LoopbackPeer*> peers, const std::function<bool()>& done, int timeoutMs)
+{
+    return readTogether(std::vector<LoopbackPeer*>(peers), done, timeoutMs);
+}
+
+bool readTogether(const std::vector<LoopbackPeer*>& peers, const std::function<bool()>& done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -179,6 +204,7 @@ void LoopbackPeer::closeNow()
         fd_ = kNoRawSocket;
     }
     buffered_.clear();
+    read_ = 0;
 }
 
 void LoopbackPeer::reset()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -36,6 +37,11 @@ public:
     std::string receiveFor(int ms);
     // Reads what has arrived, without waiting, and keeps it for receive(); how many bytes it keeps.
     std::size_t readAvailable();
+    // Every byte this socket's system has taken from the far end: what was read and what waits to
+    // be (what this side acknowledged, on loopback).
+    std::uint64_t arrived() const;
+    // Shuts down this side's sending: the far end reads an orderly end, and this side still reads.
+    void finishSending();
 
     // How the far end finished the connection, as this socket finds it. Told apart by the
     // connection's state, for a peer that has not shut down its own sending direction.
@@ -57,13 +63,17 @@ private:
     int pump(const std::function<bool()>& done, int timeoutMs);
     std::string take(std::size_t count);
 
+    void keep(const char* bytes, long count);
+
     RawSocket fd_ = kNoRawSocket;
     std::string buffered_;
+    std::uint64_t read_ = 0;
 };
 
 // Reads from all of them at once, as peers that each read on their own would, processing Qt
 // events meanwhile, until done() or the time is up; false when the time ran out.
 bool readTogether(std::initializer_list<LoopbackPeer*> peers, const std::function<bool()>& done, int timeoutMs = 5000);
+bool readTogether(const std::vector<LoopbackPeer*>& peers, const std::function<bool()>& done, int timeoutMs = 5000);
 
 // QCOMPARE prints an ending by name.
 char* toString(LoopbackPeer::Ending ending);

@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -79,6 +80,11 @@ inline int rawPoll(RawSocket s, short events, int timeoutMs, short& revents)
 }
 inline constexpr short kRawIn = POLLRDNORM;
 inline constexpr short kRawOut = POLLWRNORM;
+inline long rawUnread(RawSocket s)
+{
+    u_long count = 0;
+    return ::ioctlsocket(native(s), FIONREAD, &count) == 0 ? static_cast<long>(count) : -1;
+}
 #else
 using RawLength = socklen_t;
 inline constexpr int kRawWouldBlock = EAGAIN;
@@ -109,6 +115,11 @@ inline int rawPoll(RawSocket s, short events, int timeoutMs, short& revents)
 }
 inline constexpr short kRawIn = POLLIN;
 inline constexpr short kRawOut = POLLOUT;
+inline long rawUnread(RawSocket s)
+{
+    int count = 0;
+    return ::ioctl(native(s), FIONREAD, &count) == 0 ? count : -1;
+}
 #endif
 
 // What a socket's close will do, as the system reports the socket's linger option: "on, N s" or
