@@ -3,7 +3,6 @@
 #include "net/TWSocketServer.h"
 #include "server/LocalDateTime.h"
 #include "server/PeerText.h"
-#include "server/ServerSendLines.h"
 #include "server/TTcpSrvClient.h"
 
 #include <QComboBox>
@@ -37,6 +36,7 @@ void SessionPicker::removed(TWSocketClient& session)
         session_ = nullptr;
         all_ = false;
         gone_ = peerText(session.PeerAddr(), session.PeerPort());
+        noneChosenChanges(false);
     }
     scheduleRefresh();
 }
@@ -48,15 +48,17 @@ Recipients SessionPicker::chosen() const
 
 int SessionPicker::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1 + listed();
+    return parent.isValid() ? 0 : noneRow() + (noneChosen() ? 1 : 0);
 }
 
 QVariant SessionPicker::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || index.row() < 0 || index.row() > listed())
+    if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount())
         return {};
     if (index.row() == 0)
         return tr("All sessions");
+    if (index.row() == noneRow())
+        return tr("(no session chosen)");
     const auto* session = static_cast<const TTcpSrvClient*>(rows_[static_cast<std::size_t>(index.row() - 1)]);
     if (session == nullptr)
         return {};
@@ -89,28 +91,45 @@ void SessionPicker::refresh()
 
 void SessionPicker::choose(int row)
 {
+    const bool noneBefore = noneChosen();
     if (row <= 0 || row > listed() || rows_[static_cast<std::size_t>(row - 1)] == nullptr) {
-        // The row of a session that has just gone stands for no one.
+        // The row of a session that has just gone stands for no one; so does the row that says so.
         all_ = row == 0;
         session_ = nullptr;
-        gone_.clear();
+        if (all_ || row != noneRow())
+            gone_.clear();
+        noneChosenChanges(noneBefore);
         showChoice();
         return;
     }
     all_ = false;
     session_ = rows_[static_cast<std::size_t>(row - 1)];
     gone_.clear();
+    noneChosenChanges(noneBefore);
+}
+
+void SessionPicker::noneChosenChanges(bool before)
+{
+    if (before == noneChosen())
+        return;
+    // The row is the last one, after every session's.
+    if (before) {
+        beginRemoveRows({}, noneRow(), noneRow());
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, noneRow(), noneRow());
+        endInsertRows();
+    }
 }
 
 void SessionPicker::showChoice()
 {
-    int row = all_ ? 0 : -1;
+    int row = all_ ? 0 : noneRow();
     for (std::size_t i = 0; session_ != nullptr && i < rows_.size(); ++i) {
         if (rows_[i] == session_)
             row = static_cast<int>(i) + 1;
     }
     const QSignalBlocker quiet(&box_);
-    box_.setPlaceholderText(QString::fromStdString(noReceiverText(gone_)));
     box_.setCurrentIndex(row);
 }
 

@@ -4,7 +4,8 @@
 // they come and go with one refresh per turn of the event loop, however many came or went, so
 // that thousands of sessions arriving or leaving at once cost one pass each turn, not one each.
 // What is chosen is the session, not its row: when that session goes, nothing is chosen any more,
-// so that nothing meant for it goes to anyone else.
+// so that nothing meant for it goes to anyone else; the list then ends with a row of its own that
+// says so and is the one chosen, so that the open list never shows "All sessions" as chosen.
 #include "server/SessionChannel.h"
 
 #include <QAbstractListModel>
@@ -41,6 +42,10 @@ private:
     void refresh();
     void choose(int row);
     void showChoice();
+    bool noneChosen() const { return !all_ && session_ == nullptr; }
+    int noneRow() const { return 1 + listed(); }
+    // The list's rows follow a change of whether anything is chosen.
+    void noneChosenChanges(bool before);
 
     QComboBox& box_;
     TWSocketServer& server_;

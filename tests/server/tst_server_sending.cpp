@@ -11,6 +11,7 @@
 #include "support/ShownPath.h"
 #include "support/TestFile.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -120,6 +121,14 @@ class TestServerSending : public ServerTest {
         server->form->cmbSessions->setCurrentIndex(row);
         emit server->form->cmbSessions->activated(row);
     }
+    // The session list's entries, the peers without since when.
+    QStringList listed() const
+    {
+        QStringList entries;
+        for (int i = 0; i < server->form->cmbSessions->count(); ++i)
+            entries << server->form->cmbSessions->itemText(i).section(", since ", 0, 0);
+        return entries;
+    }
     void type(const QString& text)
     {
         server->form->txtSendSrv->setText(text);
@@ -228,13 +237,70 @@ private slots:
         QCOMPARE(probe(a), kProbeReply);
         QCOMPARE(probe(c), kProbeReply);
         QCOMPARE(server->form->WSocketServer1->ClientCount(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(server->form->cmbSessions->count(), 3, kWait);
-        // Nothing meant for the one that went goes to anyone else.
-        QCOMPARE(server->form->cmbSessions->currentIndex(), -1);
+        // Nothing meant for the one that went goes to anyone else, and the list says that nothing
+        // is chosen, also when open, where the keyboard walks from the entry chosen.
+        QComboBox* list = server->form->cmbSessions;
+        const QStringList nothingChosen{"All sessions", peerName(a), peerName(c), "(no session chosen)"};
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), nothingChosen, kWait);
+        QCOMPARE(list->currentText(), QString("(no session chosen)"));
+        list->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(list->view()->isVisible(), kWait);
+        QCOMPARE(list->view()->currentIndex().data().toString(), QString("(no session chosen)"));
+        list->hidePopup();
         server->form->DisplayMemo->clearPane();
         type("for b only");
         QCOMPARE(server->pane(), QStringList{"Not sent: " + peerName(b) + " is no longer connected"});
         QCOMPARE(probe(a), kProbeReply);
+
+        // Nothing stays chosen while another comes; choosing that row again chooses no one.
+        LoopbackPeer d;
+        QVERIFY(server->connect(d));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), (QStringList{"All sessions", peerName(a), peerName(c), peerName(d), "(no session chosen)"}), kWait);
+        QCOMPARE(list->currentIndex(), 4);
+        choose(4);
+        type("for no one");
+        QCOMPARE(server->pane().last(), "Not sent: " + peerName(b) + " is no longer connected");
+        // Choosing All takes the row away.
+        choose(0);
+        QCOMPARE(listed(), (QStringList{"All sessions", peerName(a), peerName(c), peerName(d)}));
+        type("for all");
+        QCOMPARE(server->pane().last(), QString("Sent to 3 sessions: 'for all'"));
+    }
+
+    void theSessionChosenStaysChosenWhileOthersCome()
+    {
+        LoopbackPeer a, b;
+        QVERIFY(connectAll({&a, &b}));
+        choose(2);
+        LoopbackPeer c, d;
+        QVERIFY(connectAll({&c, &d}));
+        QComboBox* list = server->form->cmbSessions;
+        QCOMPARE(list->currentIndex(), 2);
+        QVERIFY2(list->currentText().startsWith(peerName(b) + ", since "), qPrintable(list->currentText()));
+        type("for b");
+        QCOMPARE(b.receive(7), std::string("for b\r\n"));
+        for (LoopbackPeer* other : {&a, &c, &d})
+            QCOMPARE(probe(*other), kProbeReply);
+        // And while one before it goes.
+        a.closeNow();
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 4, kWait);
+        QCOMPARE(list->currentIndex(), 1);
+        QVERIFY2(list->currentText().startsWith(peerName(b) + ", since "), qPrintable(list->currentText()));
+    }
+
+    void disconnectWithAllEndsEverySession()
+    {
+        LoopbackPeer a, b, c;
+        QVERIFY(connectAll({&a, &b, &c}));
+        choose(0);
+        server->form->DisplayMemo->clearPane();
+        server->form->btDisconnect->click();
+        for (LoopbackPeer* peer : {&a, &b, &c})
+            VORNIC_COMPARE_ENDING(peer->waitForEnding(), Ending::Reset);
+        QTRY_COMPARE_WITH_TIMEOUT(server->pane(), (QStringList{disconnected(), disconnected(), disconnected()}), kWait);
+        QCOMPARE(server->form->WSocketServer1->ClientCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{"All sessions"}, kWait);
+        QVERIFY(!server->form->btDisconnect->isEnabled());
     }
 
     void aSessionEndingDuringAFileToAllStopsOnlyItsPart()
