@@ -27,3 +27,22 @@ TEST(SendReport, SizesAndLines)
     EXPECT_EQ(sending::repeatDoneLine(10000), "Repeat done: 10000 sent");
     EXPECT_EQ(sending::repeatStoppedLine(37, "the connection ended"), "Repeat stopped after 37 sent: the connection ended");
 }
+
+TEST(SendReport, LinesOfAFileSentToSeveral)
+{
+    EXPECT_EQ(sending::fileHandedLine("f.bin", 8 << 20, true),
+              "Sending f.bin: 8.0 MiB handed to the connections, waiting for the peers");
+    EXPECT_EQ(sending::fileArrivingLine("f.bin", 4718592, 8 << 20, false), "Sending f.bin: the peer has 4.5 MiB of 8.0 MiB");
+    EXPECT_EQ(sending::fileArrivingLine("f.bin", 4718592, 8 << 20, true),
+              "Sending f.bin: each peer has at least 4.5 MiB of 8.0 MiB");
+    EXPECT_EQ(sending::fileSpreadProgressLine("image.bin", 2, 3, 64 << 20, "127.0.0.3:5000", 4299161, 1),
+              "Sending image.bin: 2 of 3 sessions have all 64.0 MiB; 127.0.0.3:5000 has 4.1 MiB");
+    EXPECT_EQ(sending::fileSpreadProgressLine("image.bin", 1, 4, 64 << 20, "[::1]:5000", 1536, 2),
+              "Sending image.bin: 1 of 4 sessions has all 64.0 MiB; the furthest behind, [::1]:5000, has 1.5 KiB");
+    EXPECT_EQ(sending::fileSentToSomeLine("f100.bin", 2, 4, 100 << 20, 12.34, true),
+              "Sent f100.bin to 2 of 4 sessions: 100.0 MiB in 12.3 s");
+    EXPECT_EQ(sending::fileSentToSomeLine("f100.bin", 1, 2, 100 << 20, 0.5, false),
+              "Sent f100.bin to 1 of 2 sessions: 100.0 MiB handed to the connections in 0.5 s");
+    EXPECT_EQ(sending::fileEveryoneEndedLine("/tmp/f100.bin", 8283750),
+              "Sending /tmp/f100.bin stopped: every session ended; the most any had was 7.9 MiB (8283750 bytes)");
+}

@@ -500,6 +500,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("big.bin", "2 of 3", "24.0 MiB")), kWait);
     }
 
+    void theProgramsOwnBoundDropsASessionThatNeverReads()
+    {
+        LoopbackPeer reader, stalled;
+        QVERIFY(connectAll({&reader, &stalled}));
+        server->form->ServerChannel().setClock([this] { return sendClock; });
+        QByteArray expected;
+        QString path;
+        {
+            const std::string bytes = fileBytes(std::size_t{96} << 20);
+            expected = checksum(bytes);
+            path = writeFile("f96.bin", bytes);
+        }
+        QVERIFY(!path.isEmpty());
+        const QString stalledName = peerName(stalled);
+        server->form->serverSendField->sendFile(path);
+        // Time passes while the reader reads, 20 ms a look: the one that never reads soon no
+        // longer holds the file up, and once more than the bound would wait for it, it is dropped.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        std::uint64_t got = 0;
+        QVERIFY(testsupport::readTogether({&reader}, [&] {
+            sendClock += std::chrono::milliseconds(20);
+            const std::string piece = reader.receiveFor(0);
+            hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+            got += piece.size();
+            return got >= (std::uint64_t{96} << 20);
+        }, 15000));
+        QCOMPARE(got, std::uint64_t{96} << 20);
+        QCOMPARE(hash.result().toHex(), expected);
+        QVERIFY2(server->pane().contains("Dropped " + stalledName +
+                                         ": more than 64.0 MiB would wait to be sent to it; the send goes on to 1 session"),
+                 qPrintable(server->pane().join('\n')));
+        VORNIC_COMPARE_ENDING(stalled.waitForEnding(), Ending::Reset);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("f96.bin", "1 of 2", "96.0 MiB")), kWait);
+    }
+
     void answersWaitWhileAFileIsSentToTheSession()
     {
         LoopbackPeer peer;
