@@ -14,7 +14,9 @@
 namespace sending {
 namespace {
 
-constexpr int kProgressMs = 1000;
+// A progress line a second by the send's clock, looked for more often so that a moved clock shows.
+constexpr auto kProgressEvery = std::chrono::seconds(1);
+constexpr int kProgressLookMs = 100;
 // The system tells nothing when the peer acknowledges bytes: how often it is asked meanwhile.
 constexpr int kDeliveryLookMs = 20;
 // A turn of the event loop sends datagrams for this long at most, so the window stays live.
@@ -32,7 +34,7 @@ FileSend::FileSend(const QString& path, Report report, Ended ended, Clock clock,
       report_(std::move(report)), ended_(std::move(ended)), clock_(std::move(clock)),
       file_(base::UserFile::openForReading(path))
 {
-    progressTimer_.setInterval(kProgressMs);
+    progressTimer_.setInterval(kProgressLookMs);
     connect(&progressTimer_, &QTimer::timeout, this, [this] { progress(); });
     retryTimer_.setSingleShot(true);
     retryTimer_.setTimerType(Qt::PreciseTimer);
@@ -54,6 +56,7 @@ bool FileSend::open()
     size_ = file_.sizeAtOpen();
     buffer_.resize(kChunk);
     elapsed_.start();
+    nextProgress_ = clock_() + kProgressEvery;
     progressTimer_.start();
     return true;
 }
@@ -277,8 +280,9 @@ void FileSend::pumpDatagrams()
 
 void FileSend::progress()
 {
-    if (!active_)
+    if (!active_ || clock_() < nextProgress_)
         return;
+    nextProgress_ = clock_() + kProgressEvery;
     // Also while nothing is read: the file may go while the connection takes nothing.
     if (!QFileInfo::exists(path_) && !awaitingPeer_) {
         stopAfter(sent_, "the file is no longer there");

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -102,6 +103,7 @@ private:
     bool pumping_ = false;
     bool awaitingPeer_ = false;
     bool handedSaid_ = false;  // the pane says the whole file waits for the peer
+    std::chrono::steady_clock::time_point nextProgress_{};
     std::string lastProgress_;
 };
 

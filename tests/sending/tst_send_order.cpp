@@ -228,6 +228,32 @@ private slots:
         VORNIC_COMPARE_ENDING(peer->waitForEnding(), LoopbackPeer::Ending::Reset);
     }
 
+    void onceTheFileIsHandedOverTheLinesSayWhatThePeerHas()
+    {
+        connectClient1();
+        if (!peerAcknowledgementsKnown())
+            QSKIP("the system does not tell what the peer acknowledged, so nothing waits for the peer");
+        const QByteArray content = handOverWhatThePeerCannotTakeYet();
+        // Seconds pass, a second for each few looks, while the peer reads nothing: no line reads
+        // as if the file were being sent again, and none says what the one before it said.
+        const auto until = now + 5s;
+        QVERIFY(QTest::qWaitFor([&] {
+            now += 100ms;
+            return now >= until;
+        }, kWait));
+        const QStringList lines = paneLines(form->mClient1);
+        const QStringList after =
+            lines.mid(lines.indexOf("Sending fw.bin: 200.0 KiB handed to the connection, waiting for the peer") + 1);
+        QVERIFY2(!after.isEmpty(), qPrintable(lines.join('\n')));
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QVERIFY2(after[i].startsWith("Sending fw.bin: the peer has ") && after[i].endsWith(" of 200.0 KiB"),
+                     qPrintable(after[i]));
+            QVERIFY2(i == 0 || after[i] != after[i - 1], qPrintable(after.join('\n')));
+        }
+        QCOMPARE(QByteArray::fromStdString(peer->receive(static_cast<std::size_t>(content.size()))), content);
+        QTRY_VERIFY_WITH_TIMEOUT(lastLine().startsWith("Sent fw.bin: 200.0 KiB in "), kWait);
+    }
+
     void aSecondUntickOrTheTimeUpClosesAtOnce_data()
     {
         QTest::addColumn<bool>("untickAgain");

@@ -535,6 +535,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("f96.bin", "1 of 2", "96.0 MiB")), kWait);
     }
 
+    void progressSaysHowManyHaveTheWholeFileAndNeverRepeatsItself()
+    {
+        LoopbackPeer reader, stalled;
+        QVERIFY(connectAll({&reader, &stalled}));
+        server->form->ServerChannel().setClock([this] { return sendClock; });
+        server->form->serverSendField->setClock([this] { return sendClock; });
+        const std::string bytes = fileBytes(8 << 20);
+        server->form->serverSendField->sendFile(writeFile("image.bin", bytes));
+        const QString stalledName = peerName(stalled);
+        // Time passes while the reader reads: the other never reads, soon no longer holds the
+        // file up, and all of it is queued to it.
+        QVERIFY(testsupport::readTogether({&reader}, [&] {
+            sendClock += std::chrono::milliseconds(20);
+            return reader.readAvailable() >= bytes.size();
+        }, 10000));
+        QCOMPARE(checksum(reader.receive(bytes.size())), checksum(bytes));
+        if (!acknowledgementsKnown)
+            QSKIP("Where the system does not tell what a peer has, the connections took the whole file.");
+        const QString handed = "Sending image.bin: 8.0 MiB handed to the connections, waiting for the peers";
+        QTRY_VERIFY_WITH_TIMEOUT(server->pane().contains(handed), kWait);
+        // Five seconds pass, a second for each few looks: the lines say who has all of it and how
+        // far the other is, never the same twice in a row, and nothing reads as if the file were
+        // being sent again.
+        const auto until = sendClock + std::chrono::seconds(5);
+        QVERIFY(QTest::qWaitFor([&] {
+            sendClock += std::chrono::milliseconds(100);
+            return sendClock >= until;
+        }, kWait));
+        QVERIFY(acknowledgedAll({&stalled}));
+        const QStringList pane = server->pane();
+        const QStringList after = pane.mid(pane.indexOf(handed) + 1);
+        QVERIFY2(!after.isEmpty(), qPrintable(pane.join('\n')));
+        const QString spread = "Sending image.bin: 1 of 2 sessions has all 8.0 MiB; " + stalledName + " has ";
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QVERIFY2(after[i].startsWith(spread), qPrintable(after[i]));
+            QVERIFY2(i == 0 || after[i] != after[i - 1], qPrintable(after.join('\n')));
+        }
+        QCOMPARE(after.last(), spread + exactSize(hadOfTheSend(stalled)).section(" (", 0, 0));
+        QCOMPARE(checksum(stalled.receive(bytes.size(), 10000)), checksum(bytes));
+        QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("image.bin: 8.0 MiB")), kWait);
+    }
+
     void answersWaitWhileAFileIsSentToTheSession()
     {
         LoopbackPeer peer;
