@@ -428,6 +428,65 @@ private slots:
         QVERIFY(!server->form->serverSendField->sendingFile());
     }
 
+    void disconnectOnAllDuringAFileGivesEachSessionItsLine()
+    {
+        LoopbackPeer a, b, c;
+        QVERIFY(connectAll({&a, &b, &c}));
+        stopTheSendClock();
+        const std::string bytes = fileBytes(16 << 20);
+        const QString path = writeFile("f16.bin", bytes);
+        server->form->serverSendField->sendFile(path);
+        // a reads 1 MiB, then none reads.
+        QVERIFY(testsupport::readTogether({&a}, [&] { return hadOfTheSend(a) >= (1 << 20); }));
+        QVERIFY(readUntilHeld({}, {&a, &b, &c}));
+        QVERIFY(acknowledgedAll({&a, &b, &c}));
+        const std::uint64_t aHad = hadOfTheSend(a), bHad = hadOfTheSend(b), cHad = hadOfTheSend(c);
+        choose(0);
+        server->form->btDisconnect->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!server->form->serverSendField->sendingFile(), kWait);
+        const QStringList pane = server->pane();
+        checkStopLine(pane, peerName(a), aHad, ": the session ended");
+        checkStopLine(pane, peerName(b), bHad, ": the session ended");
+        checkStopLine(pane, peerName(c), cHad, ": the session ended");
+        const QString last = "Sending " + testsupport::shownPath(path) + " stopped: every session ended; the most any had was ";
+        QVERIFY2(pane.filter(" stopped").last().startsWith(last), qPrintable(pane.join('\n')));
+        if (acknowledgementsKnown)
+            QCOMPARE(pane.filter(" stopped").last(), last + exactSize(std::max({aHad, bHad, cHad})));
+    }
+
+    void theRepeatGoesOnToTheOthersWhenTheSessionHoldingItUpEnds()
+    {
+        LoopbackPeer reader, slow;
+        QVERIFY(connectAll({&reader, &slow}));
+        stopTheSendClock();
+        server->form->serverSendField->setClock([this] { return sendClock; });
+        const std::string line = std::string(1000, 'r');
+        server->form->txtSendSrv->setText(QString::fromStdString(line));
+        server->form->serverSendField->startRepeat(std::chrono::milliseconds(1), 0);
+        // Far more sends fall due than the slow one takes: it holds the repeat up while the
+        // reader takes all it is given.
+        sendClock += std::chrono::hours(1);
+        QVERIFY(testsupport::readTogether({&reader}, [&] {
+            return sessionOf(slow)->SendQueueBytes() > 0 && sessionOf(reader)->SendQueueBytes() == 0 &&
+                   reader.arrived() == sessionOf(reader)->BytesHanded();
+        }));
+        reader.receiveFor(0);
+        const QString slowName = peerName(slow);
+        slow.closeNow();
+        QTRY_VERIFY_WITH_TIMEOUT(server->pane().contains("Repeating to " + slowName + " stopped: the session ended; the send goes on to 1 session"), kWait);
+        // The reader gets whole repeats again.
+        const std::string more = reader.receive(3 * (line.size() + 2), kWait);
+        QCOMPARE(more, line + "\r\n" + line + "\r\n" + line + "\r\n");
+        QVERIFY(server->form->serverSendField->repeating());
+        const QString readerName = peerName(reader);
+        reader.closeNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!server->form->serverSendField->repeating(), kWait);
+        const QStringList pane = server->pane();
+        QVERIFY2(pane.contains("Repeating to " + readerName + " stopped: the session ended"), qPrintable(pane.join('\n')));
+        const QString last = pane.filter("Repeat").last();
+        QVERIFY2(last.startsWith("Repeat stopped after ") && last.endsWith(" sent: every session ended"), qPrintable(last));
+    }
+
     void peersThatCloseWithTheWholeFileDidNotStopShort()
     {
         LoopbackPeer a, b;
