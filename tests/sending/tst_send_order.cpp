@@ -252,6 +252,8 @@ private slots:
         }
         QCOMPARE(QByteArray::fromStdString(peer->receive(static_cast<std::size_t>(content.size()))), content);
         QTRY_VERIFY_WITH_TIMEOUT(lastLine().startsWith("Sent fw.bin: 200.0 KiB in "), kWait);
+        // Said once, also when the connection has taken what it held meanwhile.
+        QCOMPARE(paneLines(form->mClient1).count("Sending fw.bin: 200.0 KiB handed to the connection, waiting for the peer"), 1);
     }
 
     void aSecondUntickOrTheTimeUpClosesAtOnce_data()

@@ -222,6 +222,15 @@ private slots:
         QCOMPARE(server->pane(), QStringList{"Not sent: no session is connected"});
         // The text stays, to be sent once someone is there.
         QCOMPARE(server->form->txtSendSrv->text(), QString("hello"));
+        // Nor does a repeat or a file begin.
+        server->form->serverSendField->startRepeat(std::chrono::milliseconds(5), 0);
+        QVERIFY(!server->form->serverSendField->repeating());
+        const QString path = writeFile("f.bin", fileBytes(1000));
+        server->form->serverSendField->sendFile(path);
+        QVERIFY(!server->form->serverSendField->sendingFile());
+        QCOMPARE(server->pane().mid(1), (QStringList{"Repeat stopped after 0 sent: no session is connected",
+                                                     "Sending " + testsupport::shownPath(path) +
+                                                         " stopped after 0 bytes: no session is connected"}));
     }
 
     void dropsOneSessionOfThree()
@@ -634,6 +643,8 @@ private slots:
         QCOMPARE(after.last(), spread + exactSize(hadOfTheSend(stalled)).section(" (", 0, 0));
         QCOMPARE(checksum(stalled.receive(bytes.size(), 10000)), checksum(bytes));
         QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentLine("image.bin: 8.0 MiB")), kWait);
+        // Said once, also when the connections have taken what they held meanwhile.
+        QCOMPARE(server->pane().count(handed), 1);
     }
 
     void answersWaitWhileAFileIsSentToTheSession()
