@@ -2,14 +2,11 @@
 // line end, the final partial line at either side's close in the state each close leaves, and a
 // reset peer.
 #include "ServerFixture.h"
+#include "support/ThreadHeapWatch.h"
 
 #include <QTest>
 
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using servertest::disconnected;
 using servertest::kConnected;
@@ -160,9 +157,6 @@ private slots:
 
     void aLongLineOnceHandledLeavesTheSessionHoldingNothing()
     {
-#ifndef __GLIBC__
-        QSKIP("reads the heap's figures from glibc");
-#else
         // Thousands of sessions wait between lines: what one long line needed is given back.
         LoopbackPeer peer;
         QVERIFY(server->connect(peer));
@@ -171,16 +165,11 @@ private slots:
             handled += sender.ReceiveStr().size();
         };
         const std::string lines = std::string(600000, 'x') + "\r\nwho\r\n";
-        // Large blocks are mapped apart from the heap's arena, and counted apart.
-        const auto heapInUse = [] {
-            const struct mallinfo2 info = ::mallinfo2();
-            return static_cast<long long>(info.uordblks + info.hblkhd);
-        };
-        const long long heapBefore = heapInUse();
+        // What the window's thread took meanwhile and still holds, whatever other threads do.
+        const testsupport::ThreadHeapWatch heap;
         QVERIFY(peer.send(lines));
         QTRY_COMPARE(handled, lines.size());
-        QCOMPARE_LT(heapInUse() - heapBefore, 64 * 1024);
-#endif
+        QCOMPARE_LT(heap.held(), std::size_t{64 * 1024});
     }
 };
 
