@@ -473,11 +473,15 @@ private slots:
             QCOMPARE(static_cast<qint64>(got.size()), expected);
         else
             QVERIFY(static_cast<qint64>(got.size()) <= expected);
-        // No more than was on its way at the close, as the line said.
-        QVERIFY2(static_cast<double>(got.size()) - static_cast<double>(heldByThePeer) <= onTheirWay,
-                 qPrintable(QString("%1 bytes came after the close, %2 were on their way")
-                                .arg(static_cast<qint64>(got.size()) - heldByThePeer)
-                                .arg(waits.captured(1))));
+        // No more than was on its way at the close, as the line said. Where the system tells
+        // nothing of the peer, the line can name only the program's own queue, and the system's
+        // send buffer (megabytes on wine's host sockets) comes on top: there the count above, no
+        // more than the stop line's, is what shows that nothing of the send followed the close.
+        if (acknowledgementsKnown)
+            QVERIFY2(static_cast<double>(got.size()) - static_cast<double>(heldByThePeer) <= onTheirWay,
+                     qPrintable(QString("%1 bytes came after the close, %2 were on their way")
+                                    .arg(static_cast<qint64>(got.size()) - heldByThePeer)
+                                    .arg(waits.captured(1))));
         if (file)
             QCOMPARE(QByteArray::fromStdString(got), content.left(static_cast<qsizetype>(got.size())));
         else
