@@ -114,7 +114,9 @@ int bindTo(SocketHandle socket, const IpEndpoint& local)
 
 int listenOn(SocketHandle socket, int backlog)
 {
-    return ::listen(native(socket), backlog) == 0 ? 0 : lastError();
+    // Winsock may cut a plain number to a queue of its own choosing; a negative one asks for that
+    // many (SOMAXCONN_HINT, which MinGW's headers lack), kept within 200 to 65535.
+    return ::listen(native(socket), -backlog) == 0 ? 0 : lastError();
 }
 
 AcceptResult acceptOne(SocketHandle listening)

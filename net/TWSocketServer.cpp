@@ -11,7 +11,19 @@
 
 
 namespace {
-constexpr int kListenQueue = 5;
+// Connections the system completes before we take them. A listen queue of 5 looked enough when
+// accepting takes every waiting connection at each wake-up, but the system completes handshakes
+// between two wake-ups too: boards that power up together connect within a millisecond, and once
+// the queue is full Linux answers the rest with syn cookies, so those peers believe themselves
+// connected while their last handshake segment is dropped. One that waits for the banner then
+// waits for ever; one that speaks is taken only when a retransmission finds room, seconds later.
+// Room for a rack of boards at once (250 and more); the system may cut it to its own ceiling
+// (net.core.somaxconn on Linux, 4096 by default).
+constexpr int kListenQueue = 1024;
+// Taken at one wake-up at most: the listening socket stays ready while more wait, so the rest are
+// taken at the next one (Linux's watch is level-triggered, and on Windows each accept asks for a
+// new FD_ACCEPT while connections still wait), after the sessions' own reads have had their turn.
+constexpr int kAcceptsPerWakeUp = 64;
 // Out of descriptors, a pending connection cannot be taken and keeps the socket readable;
 // accepting pauses this long instead of spinning.
 constexpr int kAcceptPauseMs = 100;
@@ -137,8 +149,7 @@ void TWSocketServer::onAcceptable()
 {
     if (destroying_ || state_ != wsListening)
         return;
-    // Everything in the queue is taken now; the queue is short (5), so this is short too.
-    for (int i = 0; i < 64 && state_ == wsListening; ++i) {
+    for (int i = 0; i < kAcceptsPerWakeUp && state_ == wsListening; ++i) {
         const net::AcceptResult accepted = net::acceptOne(fd_);
         if (accepted.error == net::kWouldBlock)
             return;
