@@ -79,6 +79,7 @@ net::LineFramer& TWSocketClient::framer()
     if (!framer_)
         framer_ = std::make_unique<net::LineFramer>();
     framer_->setLineEdit(LineEdit);
+    framer_->setCutLongLines(CutLongLinesTo);
     return *framer_;
 }
 
@@ -262,14 +263,17 @@ void TWSocketClient::deliverLines()
 {
     // Each line is handed over, and its handler finishes, before the next is looked for; a
     // handler that closes the session ends the loop (the close delivered the rest).
-    while (framer_ && state_ == wsConnected && !destroying_ && framer_->nextLine(arrival_))
+    while (framer_ && state_ == wsConnected && !destroying_ && framer_->nextLine(arrival_)) {
+        arrivalCutFrom_ = framer_->lastLineCutFrom();
         notifyArrival();
+    }
     dropFramerWhenIdle();
 }
 
-void TWSocketClient::deliver(std::string line)
+void TWSocketClient::deliver(std::string line, std::uint64_t cutFrom)
 {
     arrival_ = std::move(line);
+    arrivalCutFrom_ = cutFrom;
     notifyArrival();
 }
 
@@ -279,6 +283,7 @@ void TWSocketClient::notifyArrival()
     if (OnDataAvailable && !destroying_)
         OnDataAvailable(*this, 0);
     net::emptyKeepingLineRoom(arrival_);
+    arrivalCutFrom_ = 0;
 }
 
 void TWSocketClient::peerClosed()
@@ -370,24 +375,24 @@ void TWSocketClient::reportClosing()
     // Complete lines still waiting (a handler closed the session while the rest of its arrival
     // was pending) go one by one, as framed, then whatever never got its line end. All are
     // taken first, so a handler that runs meanwhile finds nothing left to deliver.
-    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::uint64_t>> lines;
     if (std::unique_ptr<net::LineFramer> framer = std::move(framer_)) {
         while (std::optional<std::string> line = framer->nextLine())
-            lines.push_back(std::move(*line));
+            lines.emplace_back(std::move(*line), framer->lastLineCutFrom());
         if (std::string rest = framer->takeRest(); !rest.empty())
-            lines.push_back(std::move(rest));
+            lines.emplace_back(std::move(rest), framer->lastLineCutFrom());
     }
-    for (std::string& line : lines) {
+    for (auto& [line, cutFrom] : lines) {
         if (ignoreFailures_ > 0) {
             try {
-                deliver(std::move(line));
+                deliver(std::move(line), cutFrom);
             } catch (...) {
             }
             continue;
         }
         // On its own background-exception path, whoever asked for the close: a reply that can no
         // longer be sent is this session's failure, not the caller's; and each line is delivered.
-        net::runAsEvent(*this, [this, &line] { deliver(std::move(line)); });
+        net::runAsEvent(*this, [this, &line, cutFrom] { deliver(std::move(line), cutFrom); });
     }
 }
 

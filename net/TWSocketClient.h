@@ -56,6 +56,10 @@ public:
     std::string Banner;
     bool LineMode = false;
     bool LineEdit = false;
+    // In line mode, a line past the framer's ceiling ends the session ("Line too long"), unless
+    // this is not 0: the line is then delivered cut to its first this many bytes, and the
+    // session goes on. Applies from the session's next arrival.
+    std::size_t CutLongLinesTo = 0;
     TDataAvailable OnDataAvailable;
     TBgExceptionEvent OnBgException;
 
@@ -63,6 +67,9 @@ public:
     std::string ReceiveStr();
     // The same without a string of its own: valid until the handler returns.
     std::string_view ReceiveView();
+    // Inside OnDataAvailable: the length the line had as it came (line end left out) when it was
+    // delivered cut; 0 for a line delivered whole.
+    std::uint64_t ReceivedCutFrom() const { return arrivalCutFrom_; }
 
     // Queues all bytes for sending, in order. Raises ESocketException unless connected. Inside a
     // notification the write waits for its end (see net/WriteBatch.h).
@@ -108,7 +115,7 @@ private:
     net::Delivery deliveryNow() const;
     void writeQueued() noexcept override;
     void setWriteWatch(bool on);
-    void deliver(std::string line);
+    void deliver(std::string line, std::uint64_t cutFrom);
     // Hands arrival_ to the handler, then lets go of it.
     void notifyArrival();
     // The background-exception path: every failure while handling our own notifications.
@@ -127,6 +134,7 @@ private:
     // kept from one to the next, unless a long one needed it.
     std::string arrival_;
     bool arrivalTaken_ = false;
+    std::uint64_t arrivalCutFrom_ = 0;
     net::SendQueue sendQueue_;
     // Bytes given to send, and those the system took; how far they had got when the session closed.
     std::uint64_t handed_ = 0;

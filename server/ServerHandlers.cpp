@@ -22,6 +22,21 @@
 #include <optional>
 #include <vector>
 
+namespace {
+
+// Echo and silence do not act on lines: a line past the sessions' ceiling (a firmware image
+// without a line end) is shown cut to this many of its first bytes instead of ending the session.
+// The commands and the rules keep the ceiling, as a line they would act on cannot be that long.
+constexpr std::size_t kLongLineShown = 4096;
+
+void applyLongLines(TWSocketClient& session, server::AnswerMode mode)
+{
+    const bool actsOnLines = mode == server::AnswerMode::Commands || mode == server::AnswerMode::Rules;
+    session.CutLongLinesTo = actsOnLines ? 0 : kLongLineShown;
+}
+
+}  // namespace
+
 void TTcpSrvForm::chkListenClick()
 {
     if (chkListen->isChecked()) {
@@ -52,6 +67,7 @@ void TTcpSrvForm::WSocketServer1ClientConnect(TWSocketServer&, TWSocketClient& c
         SessionBgException(sender, e, canClose);
     };
     session.ConnectedAt = Clock();
+    applyLongLines(session, Answers.mode);
     // The banner belongs to the command protocol.
     if (Answers.mode != server::AnswerMode::Commands)
         session.Banner.clear();
@@ -87,7 +103,8 @@ void TTcpSrvForm::SessionDataAvailable(TWSocketClient& sender, int)
     server::keepLastLine(session.LastLine, session.ReceiveView());
     // The pane's line and the sender's name that starts it, made in storage kept from line to line.
     const std::size_t from =
-        server::writeReceivedLogLine(receivedLine_, receivedFrom_.of(session.Peer().address), session.LastLine);
+        server::writeReceivedLogLine(receivedLine_, receivedFrom_.of(session.Peer().address), session.LastLine,
+                                     session.ReceivedCutFrom());
     const std::string_view logged = receivedLine_;
     AppendPaneLine(panes::PaneEntry{logged, true, logged.substr(0, from), session.LastLine}, DisplayMemo);
     // Echo answered the bytes as they came; silence answers nothing.
@@ -152,6 +169,8 @@ void TTcpSrvForm::btAnswersModeClick(server::AnswerMode mode)
     if (mode == server::AnswerMode::Rules && Answers.rules.rules().empty())
         btAnswersRulesClick();
     Answers.mode = mode;
+    for (int i = 0; i < WSocketServer1->ClientCount(); ++i)
+        applyLongLines(*WSocketServer1->Client(i), mode);
     // From each session's next line on; an echo from its next bytes.
     AppendPaneLine(server::answerModeLine(mode, Answers.rules.rules().size()), DisplayMemo);
 }

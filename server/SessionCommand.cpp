@@ -63,9 +63,14 @@ void keepLastLine(std::string& lastLine, std::string_view received)
     lastLine.assign(stripLineEnd(received));
 }
 
-std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line)
+std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line,
+                                 std::uint64_t cutFrom)
 {
-    return writeQuotedLogLine(into, "Received from ", peerAddress, line);
+    if (cutFrom == 0)
+        return writeQuotedLogLine(into, "Received from ", peerAddress, line);
+    const std::string cutName = std::string(peerAddress) + " (first " + std::to_string(line.size()) + " of " +
+                                std::to_string(cutFrom) + " bytes)";
+    return writeQuotedLogLine(into, "Received from ", cutName, line);
 }
 
 void interpretCommand(std::string_view line, const CommandContext& context, SessionActions& actions)

@@ -1,6 +1,7 @@
 #pragma once
 // What the test server does with one line a session delivered: the command protocol spoken to
 // boards and terminals. Pure: the line and what it needs to know in, the steps to take out.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,11 @@ void keepLastLine(std::string& lastLine, std::string_view received);
 
 // The pane line that shows a received line before it is acted on, made in `into` (whose storage
 // is used again from line to line); returns the length of its start, which names the sender:
-// "Received from ", the address.
-std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line);
+// "Received from ", the address. A line the session kept only the first bytes of (`cutFrom`, the
+// length it had) says so there, before the bytes, where a zero byte among them cannot hide it:
+// "Received from 127.0.0.1 (first 4096 of 2097152 bytes): '...'".
+std::size_t writeReceivedLogLine(std::string& into, std::string_view peerAddress, std::string_view line,
+                                 std::uint64_t cutFrom = 0);
 
 // Where the steps for a line go as they are found: a reply's pieces straight into the session's
 // output, without a string or a list made for them.

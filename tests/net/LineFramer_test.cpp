@@ -232,3 +232,64 @@ TEST(LineFramer, ManyLinesWithLongOnesKeepTheirOrder)
     EXPECT_EQ(got, sent);
     EXPECT_EQ(framer.pendingSize(), 0u);
 }
+
+TEST(LineFramer, LongLinesCutKeepTheirHeadAndLength)
+{
+    // A limit of 16 and heads of 4: each line is what the session delivers, with the length the
+    // line had as it came (0 for one delivered whole).
+    struct Cut {
+        const char* name;
+        std::vector<std::string> arrivals;
+        std::vector<std::pair<std::string, std::uint64_t>> lines;
+        std::pair<std::string, std::uint64_t> rest;
+    };
+    const std::string x20(20, 'x');
+    const Cut cuts[] = {
+        {"within the limit: whole", {std::string(16, 'x') + "\r\n"}, {{std::string(16, 'x') + "\r\n", 0}}, {"", 0}},
+        {"past it in one arrival", {x20 + "ABC", "\r\n"}, {{"xxxx\r\n", 23}}, {"", 0}},
+        {"its line end split over two arrivals", {x20, "yy\r", "\nok\r\n"}, {{"xxxx\r\n", 22}, {"ok\r\n", 0}}, {"", 0}},
+        {"lone CR and LF inside it are its bytes", {x20, "\n\rz\r", "\r\n"}, {{"xxxx\r\n", 24}}, {"", 0}},
+        {"lines before and after it whole", {"ok\r\n" + x20, "\r\nfine\r\n"},
+         {{"ok\r\n", 0}, {"xxxx\r\n", 20}, {"fine\r\n", 0}}, {"", 0}},
+        {"two long lines in one arrival, each cut", {x20, "\r\n" + std::string(30, 'y') + "-", "\r\n"},
+         {{"xxxx\r\n", 20}, {"yyyy\r\n", 31}}, {"", 0}},
+        {"edits past the head are counted, not applied", {x20, "\b\b\tz\r\n"}, {{"xxxx\r\n", 24}}, {"", 0}},
+        {"its line end is not taken back", {x20, "\r\n\b\bab\r\n"}, {{"xxxx\r\n", 20}, {"ab\r\n", 0}}, {"", 0}},
+        {"tabs before the cut count as the bytes they were", {"\t\t\tx", "\r\n"}, {{"    \r\n", 4}}, {"", 0}},
+        {"a line end taken back makes a long line", {"abcdefgh\r\n\b\bijklmnop+", "\r\n"}, {{"abcd\r\n", 21}}, {"", 0}},
+        {"unended at the close: the rest is cut", {x20, "yy"}, {}, {"xxxx", 22}},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        LineFramer framer(16);
+        framer.setLineEdit(true);
+        framer.setCutLongLines(4);
+        std::vector<std::pair<std::string, std::uint64_t>> lines;
+        for (const std::string& arrival : c.arrivals) {
+            EXPECT_TRUE(framer.feed(arrival));
+            while (auto line = framer.nextLine())
+                lines.emplace_back(*line, framer.lastLineCutFrom());
+        }
+        EXPECT_EQ(lines, c.lines);
+        const std::string rest = framer.takeRest();
+        EXPECT_EQ(std::make_pair(rest, framer.lastLineCutFrom()), c.rest);
+    }
+}
+
+TEST(LineFramer, CutLineHoldsOnlyItsHeadHoweverLong)
+{
+    LineFramer framer;
+    framer.setCutLongLines(4096);
+    const std::string piece(65536, '\x5a');
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(framer.feed(piece));
+    EXPECT_EQ(framer.pendingSize(), 4096u);
+    ASSERT_TRUE(framer.feed("\r\nnext\r\n"));
+    std::string line;
+    ASSERT_TRUE(framer.nextLine(line));
+    EXPECT_EQ(line, std::string(4096, '\x5a') + "\r\n");
+    EXPECT_EQ(framer.lastLineCutFrom(), 64u * 65536u);
+    ASSERT_TRUE(framer.nextLine(line));
+    EXPECT_EQ(line, "next\r\n");
+    EXPECT_EQ(framer.lastLineCutFrom(), 0u);
+}
