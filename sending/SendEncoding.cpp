@@ -234,6 +234,25 @@ std::string escapedText(std::string_view bytes)
     return text;
 }
 
+std::string shownAsEscapes(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (b < 0x20 || b == 0x7F) {
+            const char escape[] = {'\\', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
+            text.append(escape, sizeof escape);
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 namespace {
 constexpr std::array<std::pair<SendMode, std::string_view>, 3> kModes{
     {{SendMode::Text, "text"}, {SendMode::Escapes, "escapes"}, {SendMode::Hex, "hex"}}};

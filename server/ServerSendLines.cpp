@@ -1,5 +1,6 @@
 #include "server/ServerSendLines.h"
 
+#include "sending/SendEncoding.h"
 #include "sending/SendReport.h"
 
 namespace server {
@@ -10,6 +11,11 @@ std::size_t writeQuotedLogLine(std::string& into, std::string_view whose, std::s
     const std::size_t length = into.size();
     into.append(": '").append(bytes).append("'");
     return length;
+}
+
+std::size_t writeSentLogLine(std::string& into, std::string_view to, std::string_view bytes)
+{
+    return writeQuotedLogLine(into, "Sent to ", to, sending::shownAsEscapes(bytes));
 }
 
 std::string sessionCountText(std::size_t sessions)

@@ -13,6 +13,11 @@ namespace server {
 // line); returns the length of the words that say whose ("Sent to 127.0.0.1:57442").
 std::size_t writeQuotedLogLine(std::string& into, std::string_view whose, std::string_view name, std::string_view bytes);
 
+// The line of what the server's send field sent, made the same way: "Sent to 3 sessions:
+// 'reboot'", every control byte in it and a backslash written as Text with escapes reads them
+// ('ABCDE\x00', 'C:\\fw'), so that the line shows all of it and the quote that closes it.
+std::size_t writeSentLogLine(std::string& into, std::string_view to, std::string_view bytes);
+
 // Who a send to every session reached: "3 sessions", "1 session".
 std::string sessionCountText(std::size_t sessions);
 

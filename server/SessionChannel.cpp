@@ -99,7 +99,7 @@ bool SessionChannel::sendTyped(std::string_view bytes, std::string_view shown)
     }
     if (all)
         to = sessionCountText(took);
-    const std::size_t whose = writeQuotedLogLine(line_, "Sent to ", to, shown);
+    const std::size_t whose = writeSentLogLine(line_, to, shown);
     const std::string_view line = line_;
     pane_.appendEntry(panes::PaneEntry{line, true, line.substr(0, whose), shown}, true);
     return true;

@@ -123,3 +123,20 @@ TEST(SendEncoding, SettingsNamesGoBothWays)
     EXPECT_FALSE(sending::sendModeOfSetting("HEX").has_value());
     EXPECT_FALSE(sending::lineEndOfSetting("").has_value());
 }
+
+TEST(SendEncoding, ShownAsEscapesReadsBackAsEveryByteAndHoldsNoControlByte)
+{
+    std::string every;
+    for (int b = 0; b < 256; ++b)
+        every += static_cast<char>(b);
+    const std::string shown = sending::shownAsEscapes(every + every);
+    for (const char c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b) << " left as it is";
+    }
+    const sending::Encoded back = sending::encodeForSending(std::string_view(shown), SendMode::Escapes, LineEnd::None);
+    ASSERT_FALSE(back.error);
+    EXPECT_EQ(back.bytes, every + every);
+    // The bytes a person reads as text stay as they are.
+    EXPECT_EQ(sending::shownAsEscapes("reboot 1.2"), "reboot 1.2");
+}
