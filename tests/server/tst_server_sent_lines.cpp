@@ -67,6 +67,31 @@ private slots:
         QCOMPARE(probe(peer), kProbeReply);
     }
 
+    void whatWentIsKeptAndALineThatCouldNotGoIsNot()
+    {
+        LoopbackPeer peer;
+        QVERIFY(server->connect(peer));
+        QTRY_COMPARE_WITH_TIMEOUT(server->form->cmbSessions->count(), 2, 5000);
+        type("reboot");
+        QCOMPARE(peer.receive(8), std::string("reboot\r\n"));
+        QCOMPARE(server->pane().last(), QString("Sent to 1 session: 'reboot'"));
+        server->form->txtSendSrv->setText("x");
+        QTest::keyClick(server->form->txtSendSrv, Qt::Key_Up);
+        QCOMPARE(server->form->txtSendSrv->text(), QString("reboot"));
+
+        // The peer resets, and a line is typed before the server has heard of it: the connection
+        // refuses it, and the line says that nothing went, nor does the history keep it. Return
+        // goes straight to the field's handler, as a key click would let the loop run first.
+        server->form->txtSendSrv->clear();
+        QTest::keyClicks(server->form->txtSendSrv, "late");
+        peer.reset();
+        char key = '\r';
+        server->form->txtSendSrvKeyPress(key);
+        QCOMPARE(server->pane().last(), QString("Not sent: no session is connected"));
+        QTest::keyClick(server->form->txtSendSrv, Qt::Key_Up);
+        QCOMPARE(server->form->txtSendSrv->text(), QString("reboot"));
+    }
+
     void whatAPeerSentKeepsItsOwnRule()
     {
         LoopbackPeer peer;
