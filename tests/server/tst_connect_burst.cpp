@@ -81,7 +81,9 @@ private slots:
         for (auto& peer : peers)
             QCOMPARE(peer->receive(said.size(), 0), said);
 
-        // Each is listed under its own address and port, whichever family it came on.
+        // Each is listed under its own address and port, whichever family it came on; the list
+        // follows the sessions once the round that took them is done.
+        QTRY_COMPARE_WITH_TIMEOUT(server->form->cmbSessions->count(), kPeers + 1, 5000);
         QStringList listed;
         for (int i = 1; i < server->form->cmbSessions->count(); ++i)
             listed << server->form->cmbSessions->itemText(i);
