@@ -601,6 +601,9 @@ private slots:
                  qPrintable(server->pane().join('\n')));
         VORNIC_COMPARE_ENDING(stalled.waitForEnding(), Ending::Reset);
         QTRY_VERIFY_WITH_TIMEOUT(paneHas(server->pane(), sentToSomeLine("f96.bin", "1 of 2", "96.0 MiB")), kWait);
+        // The drop is the dropped session's one line: no stop line of its own follows it.
+        QCOMPARE(server->pane().filter(QRegularExpression("^Sending to " + QRegularExpression::escape(stalledName))),
+                 QStringList{});
     }
 
     void progressSaysHowManyHaveTheWholeFileAndNeverRepeatsItself()
