@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +332,42 @@ private slots:
             got += more;
         QCOMPARE(static_cast<qint64>(got.size()), stoppedAfter(line));
         QCOMPARE(QByteArray::fromStdString(got), content.left(static_cast<qsizetype>(got.size())));
+    }
+
+    // Progress is said once a second of the send's clock, however often the connection takes more
+    // meanwhile: a line for every piece would bury the pane.
+    void progressComesOnceASecondOfTheSendsClock()
+    {
+        const QByteArray content = numbered(64 * 1024 * 1024);
+        connectClient1();
+        form->sendField1->sendFile(writeFile("big.bin", content));
+        waitUntilTheConnectionIsFull();
+        const QRegularExpression progress("^Sending big.bin: .* of 64.0 MiB$");
+        const auto said = [&] { return paneLines(form->mClient1).filter(progress).size(); };
+        // The peer reads a little at a time, for longer than the send looks at its clock, while
+        // the clock stands still.
+        std::size_t got = 0;
+        std::vector<char> piece(32 * 1024);
+        const auto readAWhile = [&] {
+            QElapsedTimer reading;
+            reading.start();
+            return QTest::qWaitFor([&] {
+                short ready = 0;
+                if (testsupport::rawPoll(peer->fd(), testsupport::kRawIn, 0, ready) > 0) {
+                    const long n = testsupport::rawRecv(peer->fd(), piece.data(), piece.size());
+                    got += n > 0 ? static_cast<std::size_t>(n) : 0;
+                }
+                return reading.elapsed() >= 400;
+            }, kWait);
+        };
+        const qsizetype before = said();
+        QVERIFY(readAWhile());
+        QCOMPARE(said(), before);
+        now += 1s;
+        QTRY_COMPARE_WITH_TIMEOUT(said(), before + 1, kWait);
+        QVERIFY(readAWhile());
+        QCOMPARE(said(), before + 1);
+        QVERIFY(got > 0 && got < static_cast<std::size_t>(content.size()));
     }
 
     void aConnectionThatEndsCountsWhatThePeerHad()
