@@ -64,14 +64,21 @@ std::string utf8Of(char32_t c)
     return out;
 }
 
+// A control byte as Text with escapes writes it (\x1B): so the field's messages and the server's
+// "Sent to" line show it alike.
+std::string hexEscape(unsigned char byte)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+}
+
 // How a character of the field appears in a message: as typed when printable, else its code.
 std::string shown(std::u16string_view text, std::size_t index)
 {
     const char32_t c = characterAt(text, index);
     if (c >= 0x20 && c != 0x7F)
         return utf8Of(c);
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("\\x") + digits[c >> 4] + digits[c & 0xF];
+    return hexEscape(static_cast<unsigned char>(c));
 }
 
 // The column the user counts to the character at `index`: the second unit of a pair is no column.
@@ -236,7 +243,6 @@ std::string escapedText(std::string_view bytes)
 
 std::string shownAsEscapes(std::string_view bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
@@ -244,8 +250,7 @@ std::string shownAsEscapes(std::string_view bytes)
         if (c == '\\') {
             text += "\\\\";
         } else if (b < 0x20 || b == 0x7F) {
-            const char escape[] = {'\\', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
-            text.append(escape, sizeof escape);
+            text += hexEscape(b);
         } else {
             text += c;
         }
