@@ -177,12 +177,8 @@ void FileSend::pumpStream()
         return;
     pumping_ = true;
     nextCheck_ = sent_;
-    while (active_ && channel_->waiting() < kMostWaiting) {
-        if (sent_ >= size_) {
-            // What the file held when the send began is what goes.
-            awaitThePeer();
-            break;
-        }
+    // What the file held when the send began is what goes.
+    while (active_ && sent_ < size_ && channel_->waiting() < kMostWaiting) {
         const auto piece = readPiece(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - sent_)));
         if (!piece)
             break;
@@ -193,12 +189,10 @@ void FileSend::pumpStream()
             break;
         }
         sent_ += piece->size();
-        if (sent_ >= size_) {
-            // Said at once: what is sent from now on goes after the file.
-            awaitThePeer();
-            break;
-        }
     }
+    // Said at once, also while the connection holds much: what is sent from now on goes after the file.
+    if (active_ && sent_ >= size_)
+        awaitThePeer();
     pumping_ = false;
 }
 
