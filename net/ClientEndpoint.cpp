@@ -27,7 +27,7 @@ std::optional<std::uint16_t> resolvePort(std::string_view text, const NameLookup
         failure = "no port given";
         return std::nullopt;
     case TcpPortText::Kind::TooLong:
-        failure = "a port of " + std::to_string(text.size()) + " characters, at most 31";
+        failure = "a port of " + std::to_string(text.size()) + " characters, at most " + std::to_string(kLongestPortText);
         return std::nullopt;
     case TcpPortText::Kind::Number:
         if (numberBeyondPortRange(text)) {

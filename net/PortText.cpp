@@ -27,10 +27,10 @@ TcpPortText classifyTcpPort(std::string_view text)
 {
     if (text.empty())
         return {TcpPortText::Kind::Empty, 0};
-    if (text.size() >= 32)
+    if (text.size() > kLongestPortText)
         return {TcpPortText::Kind::TooLong, 0};
     if (text.front() >= '0' && text.front() <= '9') {
-        // At most 31 digits: kept modulo 65536 as we go, so nothing overflows.
+        // Kept modulo 65536 as we go, so no number of digits overflows.
         std::uint32_t value = 0;
         for (char c : text) {
             if (c < '0' || c > '9')

@@ -1,5 +1,6 @@
 #pragma once
 // How the TCP components read the texts of their Proto, Port and Addr settings.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,13 +19,15 @@ bool assignSetting(std::string& setting, std::string_view value, bool closed);
 struct TcpPortText {
     enum class Kind {
         Empty,        // nothing given
-        TooLong,      // 32 characters or more
+        TooLong,      // more than kLongestPortText characters
         Number,       // starts with a digit: the leading run of digits, modulo 65536
         ServiceName,  // anything else: to be looked up in the services database
     };
     Kind kind = Kind::Empty;
     std::uint16_t port = 0;  // for Number
 };
+// Longer port texts are refused before any lookup.
+inline constexpr std::size_t kLongestPortText = 31;
 TcpPortText classifyTcpPort(std::string_view trimmed);
 
 // Four decimal numbers separated by dots, each at most 255: the address, in host byte order.
