@@ -1,5 +1,6 @@
 #include "net/HostText.h"
 
+#include "base/ShownBytes.h"
 #include "net/InetAddrText.h"
 #include "net/PortText.h"
 
@@ -138,8 +139,8 @@ HostText readBracketed(std::string_view text, const std::string& portReason)
 std::string quotedText(std::string_view text)
 {
     if (text.size() <= kLongestQuoted)
-        return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kLongestQuoted)) + "...'";
+        return "'" + base::shownAsEscapes(text) + "'";
+    return "'" + base::shownAsEscapes(text.substr(0, kLongestQuoted)) + "...'";
 }
 
 HostText readHostText(std::string_view text, std::string_view portField)

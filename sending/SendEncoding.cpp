@@ -1,6 +1,7 @@
 #include "sending/SendEncoding.h"
 
 #include "base/NamedValues.h"
+#include "base/ShownBytes.h"
 #include "text/AnsiCodePage.h"
 
 #include <array>
@@ -64,21 +65,13 @@ std::string utf8Of(char32_t c)
     return out;
 }
 
-// A control byte as Text with escapes writes it (\x1B): so the field's messages and the server's
-// "Sent to" line show it alike.
-std::string hexEscape(unsigned char byte)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-}
-
 // How a character of the field appears in a message: as typed when printable, else its code.
 std::string shown(std::u16string_view text, std::size_t index)
 {
     const char32_t c = characterAt(text, index);
     if (c >= 0x20 && c != 0x7F)
         return utf8Of(c);
-    return hexEscape(static_cast<unsigned char>(c));
+    return base::hexEscape(static_cast<unsigned char>(c));
 }
 
 // The column the user counts to the character at `index`: the second unit of a pair is no column.
@@ -236,23 +229,6 @@ std::string escapedText(std::string_view bytes)
         case '\n': text += "\\n"; break;
         case '\0': text += "\\0"; break;
         default: text += c;
-        }
-    }
-    return text;
-}
-
-std::string shownAsEscapes(std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            text += "\\\\";
-        } else if (b < 0x20 || b == 0x7F) {
-            text += hexEscape(b);
-        } else {
-            text += c;
         }
     }
     return text;

@@ -34,10 +34,6 @@ Encoded encodeForSending(std::string_view bytes, SendMode mode, LineEnd end);
 // The text that SendMode::Escapes reads as these bytes: a backslash, CR, LF and NUL written as
 // \\ \r \n \0, every other byte as it is.
 std::string escapedText(std::string_view bytes);
-// The same for a line of the program's own that shows what it sent: every control byte (below
-// 0x20, and DEL) as \xHH, a backslash as \\, so that nothing sent hides in the pane or ends
-// its line, and the text copied from the line sends the same bytes again.
-std::string shownAsEscapes(std::string_view bytes);
 
 std::string_view lineEndBytes(LineEnd end);
 

@@ -1,6 +1,6 @@
 #include "server/ServerSendLines.h"
 
-#include "sending/SendEncoding.h"
+#include "base/ShownBytes.h"
 #include "sending/SendReport.h"
 
 namespace server {
@@ -15,7 +15,7 @@ std::size_t writeQuotedLogLine(std::string& into, std::string_view whose, std::s
 
 std::size_t writeSentLogLine(std::string& into, std::string_view to, std::string_view bytes)
 {
-    return writeQuotedLogLine(into, "Sent to ", to, sending::shownAsEscapes(bytes));
+    return writeQuotedLogLine(into, "Sent to ", to, base::shownAsEscapes(bytes));
 }
 
 std::string sessionCountText(std::size_t sessions)

@@ -114,6 +114,10 @@ TEST(ClientEndpoint, PortThenHostRules)
         {"a zone no interface has", "5000", "fe80::1%nosuch", std::nullopt, none, "no interface named 'nosuch'", {},
          {}, {"nosuch"}},
         {"a zone by number is not asked", "5000", "fe80::1%7", 5000, linkLocalOne(7), "", {}, {}, {}},
+        // What the reason quotes cannot end its line: a zero byte and other control bytes show
+        // as escapes, and so does a backslash, as Text with escapes reads them.
+        {"a zone with a zero byte", "5000", std::string("fe80::1%a\0b\\", 12), std::nullopt, none,
+         "no interface named 'a\\x00b\\\\'", {}, {}, {std::string("a\0b\\", 4)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,3 +1,4 @@
+#include "base/ShownBytes.h"
 #include "sending/SendEncoding.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(SendEncoding, ShownAsEscapesReadsBackAsEveryByteAndHoldsNoControlByte)
     std::string every;
     for (int b = 0; b < 256; ++b)
         every += static_cast<char>(b);
-    const std::string shown = sending::shownAsEscapes(every + every);
+    const std::string shown = base::shownAsEscapes(every + every);
     for (const char c : shown) {
         const auto b = static_cast<unsigned char>(c);
         EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b) << " left as it is";
@@ -138,5 +139,5 @@ TEST(SendEncoding, ShownAsEscapesReadsBackAsEveryByteAndHoldsNoControlByte)
     ASSERT_FALSE(back.error);
     EXPECT_EQ(back.bytes, every + every);
     // The bytes a person reads as text stay as they are.
-    EXPECT_EQ(sending::shownAsEscapes("reboot 1.2"), "reboot 1.2");
+    EXPECT_EQ(base::shownAsEscapes("reboot 1.2"), "reboot 1.2");
 }
