@@ -116,14 +116,16 @@ void FileSend::endWithoutReceivers(const std::string& why)
         stopAfter(reached(), why);
         return;
     }
+    finish(spread->hadAll == 0 ? fileEveryoneEndedLine(shownPath_, spread->most) : sentLine(spread));
+}
+
+std::string FileSend::sentLine(const std::optional<SendChannel::Spread>& spread) const
+{
     const double seconds = static_cast<double>(elapsed_.elapsed()) / 1000.0;
     const bool acknowledged = channel_->delivery().acknowledged;
-    if (spread->hadAll == 0)
-        finish(fileEveryoneEndedLine(shownPath_, spread->most));
-    else if (spread->hadAll < spread->began)
-        finish(fileSentToSomeLine(name_, spread->hadAll, spread->began, sent_, seconds, acknowledged));
-    else
-        finish(acknowledged ? fileDoneLine(name_, sent_, seconds) : fileHandedOverLine(name_, sent_, seconds));
+    if (spread && spread->hadAll < spread->began)
+        return fileSentToSomeLine(name_, spread->hadAll, spread->began, sent_, seconds, acknowledged);
+    return acknowledged ? fileDoneLine(name_, sent_, seconds) : fileHandedOverLine(name_, sent_, seconds);
 }
 
 void FileSend::dataTaken()
@@ -216,13 +218,7 @@ void FileSend::checkDelivered()
 {
     if (!active_ || reached() < size_)
         return;
-    const double seconds = static_cast<double>(elapsed_.elapsed()) / 1000.0;
-    const bool acknowledged = channel_->delivery().acknowledged;
-    const auto spread = channel_->spread(size_);
-    if (spread && spread->hadAll < spread->began)
-        finish(fileSentToSomeLine(name_, spread->hadAll, spread->began, sent_, seconds, acknowledged));
-    else
-        finish(acknowledged ? fileDoneLine(name_, sent_, seconds) : fileHandedOverLine(name_, sent_, seconds));
+    finish(sentLine(channel_->spread(size_)));
 }
 
 void FileSend::pumpDatagrams()

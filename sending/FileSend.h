@@ -74,6 +74,8 @@ private:
     std::string progressLine() const;
     // The receivers have gone: the send ends saying what it did, as a whole where there were several.
     void endWithoutReceivers(const std::string& why);
+    // "Sent": to every receiver, or to those of several that had all of it.
+    std::string sentLine(const std::optional<SendChannel::Spread>& spread) const;
     void stopAfter(std::uint64_t went, const std::string& why);
     void finish(const std::string& line);
 
