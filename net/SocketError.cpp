@@ -1,5 +1,6 @@
 #include "net/SocketError.h"
 
+#include "base/Ascii.h"
 
 namespace net {
 namespace {
@@ -86,8 +87,8 @@ std::string socketErrorReason(int code)
     default:
         text = socketErrorDescription(code);
         // "WinSock ..." keeps its capital.
-        if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
-            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        if (text.size() > 1 && base::asciiLower(text[1]) == text[1])
+            text[0] = base::asciiLower(text[0]);
     }
     return text + " (" + std::to_string(code) + ")";
 }
