@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Qt for 64-bit Windows from Debian's own qt6-base source, once, and keeps the installed
-# result outside the tree; prints the folder that holds it. A later run, and CI on the same
+# Builds Qt for 64-bit Windows from Debian's own qt6-base source, and its serial port module from
+# Debian's qt6-serialport source into the same folder, once, and keeps the installed result outside
+# the tree; prints the folder that holds it. A later run, and CI on the same
 # machine, find it there: the folder's name carries the Qt version and a hash of the options and
 # the toolchain, so changing either builds anew beside the old one.
 #   VORNIC_CROSS_CACHE   where the builds are kept (default ~/.cache/vornic)
@@ -27,7 +28,12 @@ key=$( (printf '%s\n' "${options[@]}"; cat "$toolchain") | sha256sum | cut -c1-1
 cache=${VORNIC_CROSS_CACHE:-$HOME/.cache/vornic}
 prefix=$cache/qt6-base-${version//[^A-Za-z0-9.]/_}-mingw64-$key
 
-if [ -f "$prefix/.complete" ]; then
+# The serial port module, built against the Qt above into the same folder; a folder that has the
+# base already (built before the module was needed) only gets the module.
+serialport_version=$(dpkg-query -W -f='${Version}' qt6-serialport-dev)
+module_mark=$prefix/.serialport-${serialport_version//[^A-Za-z0-9.]/_}
+
+if [ -f "$prefix/.complete" ] && [ -f "$module_mark" ]; then
   echo "$prefix"
   exit 0
 fi
@@ -35,28 +41,51 @@ if [ "${1:-}" = "--cached" ]; then
   exit 1
 fi
 
-# A build that was stopped goes on where it was.
-work=$cache/.build-$key
-rm -rf "$prefix"
+# Fetches a Debian source package into src/ of the current folder, once.
+unpack_source() {
+  if [ ! -f src/.unpacked ]; then
+    rm -rf src
+    echo "Fetching $1 $2 source from the Debian archive" >&2
+    apt-get source --download-only "$1=$2" >/dev/null 2>&1 ||
+      apt-get source --download-only "$1=$2" >&2
+    dpkg-source -x "$1"_*.dsc src >/dev/null
+    touch src/.unpacked
+  fi
+}
+
+if [ ! -f "$prefix/.complete" ]; then
+  # A build that was stopped goes on where it was.
+  work=$cache/.build-$key
+  rm -rf "$prefix"
+  mkdir -p "$work"
+  (
+    cd "$work"
+    unpack_source qt6-base "$version"
+    echo "Configuring the cross Qt in $work" >&2
+    cmake -S src -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >configure.log 2>&1 ||
+      { tail -40 configure.log >&2; exit 1; }
+    echo "Building the cross Qt (about half an hour to an hour on two cores)" >&2
+    cmake --build build -j"$(nproc)" >build.log 2>&1 || { tail -40 build.log >&2; exit 1; }
+    cmake --install build >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
+  ) >&2
+  touch "$prefix/.complete"
+  rm -rf "$work"
+fi
+
+work=$cache/.build-serialport-$key
 mkdir -p "$work"
 (
   cd "$work"
-  if [ ! -f src/.unpacked ]; then
-    rm -rf src
-    echo "Fetching qt6-base $version source from the Debian archive" >&2
-    apt-get source --download-only "qt6-base=$version" >/dev/null 2>&1 ||
-      apt-get source --download-only "qt6-base=$version" >&2
-    dpkg-source -x qt6-base_*.dsc src >/dev/null
-    touch src/.unpacked
-  fi
-  echo "Configuring the cross Qt in $work" >&2
-  cmake -S src -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >configure.log 2>&1 ||
+  unpack_source qt6-serialport "$serialport_version"
+  echo "Building the cross Qt Serial Port in $work" >&2
+  # Qt's configure wrapper finds the Qt above and chains the same toolchain.
+  "$prefix/bin/qt-cmake" -S src -B build -G Ninja -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF >configure.log 2>&1 ||
     { tail -40 configure.log >&2; exit 1; }
-  echo "Building the cross Qt (about half an hour to an hour on two cores)" >&2
   cmake --build build -j"$(nproc)" >build.log 2>&1 || { tail -40 build.log >&2; exit 1; }
   cmake --install build >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
 ) >&2
-touch "$prefix/.complete"
+touch "$module_mark"
 rm -rf "$work"
 echo "$prefix"

@@ -8,6 +8,8 @@ packages=(
   # The build: compilers, make, binutils (strip, readelf, objdump), cmake with ctest and cpack.
   build-essential binutils cmake ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # The "Serial" page: Qt's serial port library.
+  qt6-serialport-dev
   libgtest-dev googletest
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
   clang libclang-rt-14-dev

@@ -24,7 +24,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 set(VORNIC_RUNTIME_DLLS ${runtime_dlls} CACHE INTERNAL "MinGW run-time libraries")
 
-set(qt_dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>)
+set(qt_dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::SerialPort>)
 set(platform_plugins $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
 set(style_plugins $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
 
@@ -73,6 +73,8 @@ set(VORNIC_QT_VERSION ${Qt6_VERSION})
 # The version scripts/cross-qt.sh built Qt from.
 execute_process(COMMAND dpkg-query -W -f=\${Version} qt6-base-dev
                 OUTPUT_VARIABLE VORNIC_QT_SOURCE_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND dpkg-query -W -f=\${Version} qt6-serialport-dev
+                OUTPUT_VARIABLE VORNIC_QT_SERIALPORT_SOURCE_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(licence ${CMAKE_BINARY_DIR}/LICENSE.txt)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/LICENSE.txt.in ${licence}.in @ONLY)
 vornic_windows_text(${licence}.in ${licence})
@@ -81,6 +83,7 @@ foreach(notice
     "/usr/share/common-licenses/LGPL-3:Qt/LGPL-3.txt"
     "/usr/share/common-licenses/GPL-3:Qt/GPL-3.txt"
     "/usr/share/doc/libqt6core6/copyright:Qt/copyright.txt"
+    "/usr/share/doc/libqt6serialport6/copyright:Qt/SerialPort-copyright.txt"
     "/usr/share/doc/gcc-mingw-w64-base/copyright:GCC/copyright.txt"
     "/usr/share/doc/mingw-w64-x86-64-dev/copyright:MinGW-w64/copyright.txt")
   string(REPLACE ":" ";" notice ${notice})

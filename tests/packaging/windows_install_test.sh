@@ -34,7 +34,7 @@ target="$prefix_c/Program Files/Vornic"
 rm -rf "$target"
 wine "$installer" /S >/dev/null 2>&1
 wineserver -w
-for f in vornic.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+for f in vornic.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6SerialPort.dll libstdc++-6.dll libgcc_s_seh-1.dll \
   libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll Uninstall.exe; do
   test -s "$target/$f" || { echo "not installed: $f"; exit 1; }
 done
@@ -43,7 +43,7 @@ done
 grep -q "All rights reserved" "$target/LICENSE.txt" || { echo "no licence installed"; exit 1; }
 grep -q "source package qt6-base, version $(dpkg-query -W -f='${Version}' qt6-base-dev)" "$target/LICENSE.txt" ||
   { echo "the licence does not say where Qt's source is"; exit 1; }
-for f in Qt/LGPL-3.txt Qt/GPL-3.txt Qt/copyright.txt GCC/copyright.txt MinGW-w64/copyright.txt; do
+for f in Qt/LGPL-3.txt Qt/GPL-3.txt Qt/copyright.txt Qt/SerialPort-copyright.txt GCC/copyright.txt MinGW-w64/copyright.txt; do
   test -s "$target/notices/$f" || { echo "notice not installed: $f"; exit 1; }
 done
 grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$target/notices/Qt/LGPL-3.txt"
