@@ -196,10 +196,11 @@ void TTcpSrvForm::buildLayout()
     udpsend = edit<text::LongLineEdit>(TabSheet2, "udpsend", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP");
     btSend = button(TabSheet2, "btSend", {208, 112, 75, 25}, "Send", "Press to send text");
     mUDP = pane(TabSheet2, "mUDP", {24, 160, 481, 353}, "Received UDP data");
-    // mUDP is never trimmed like the other panes, but it cannot grow for ever either: it keeps
-    // this many of the newest datagrams, and no more bytes than this (a flood of the largest
-    // datagrams would otherwise take gigabytes).
-    mUDP->setCapacity(2000000, std::size_t{128} << 20);
+    // mUDP is not trimmed by rows like the other panes unless the user chooses so, but it cannot
+    // grow for ever either: it keeps this many of the newest datagrams, and no more bytes than
+    // this (a flood of the largest datagrams would otherwise take gigabytes), one going as the
+    // next comes.
+    mUDP->setLinesKept(panes::LinesKept{2000000, std::size_t{128} << 20, 1});
 
     // Tab moves through each container in the layout's order, starting at the tab strip; the
     // server's send row comes after the controls the layout always had.

@@ -13,9 +13,12 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -121,6 +124,7 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent)
     flushTimer_->setSingleShot(true);
     flushTimer_->setInterval(kFlushIntervalMs);
     connect(flushTimer_, &QTimer::timeout, this, [this] { flush(); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { scrollBarAction(action); });
     files_ = new PaneFiles(this);
     fontChanged();
 }
@@ -197,7 +201,9 @@ void LogPane::setHexView(bool on)
         textFont_ = font();
         // The rows' room at the narrowest: the pane's width less its frame and margins.
         ensurePolished();
-        const int room = narrowestWidth_ > 0 ? std::max(1, narrowestWidth_ - (width() - contentsRect().width()) - 2 * kMargin) : 0;
+        const int room = narrowestWidth_ > 0
+                             ? std::max(1, narrowestWidth_ - (width() - contentsRect().width()) - scrollBarWidth() - 2 * kMargin)
+                             : 0;
         setFont(fittingColumns(fixedPitchFont(textFont_), hexRowColumns(), room));
     } else {
         setFont(textFont_);
@@ -225,6 +231,8 @@ void LogPane::clearPane()
     layout_.forget();
     caret_ = anchor_ = top_ = Mark{model_.firstLineNumber(), 0};
     appendsPending_ = false;
+    followsEnd_ = true;
+    syncScrollBar();
     viewport()->update();
 }
 
@@ -232,6 +240,28 @@ void LogPane::setCapacity(std::size_t lines, std::size_t bytes)
 {
     model_.setCapacity(lines, bytes);
     scheduleFlush();
+}
+
+void LogPane::setLinesKept(const LinesKept& kept)
+{
+    defaultKept_ = kept;
+    chooseLinesKept(kept);
+}
+
+void LogPane::chooseLinesKept(const LinesKept& kept)
+{
+    flush();
+    kept_ = kept;
+    const bool bar = scrollsBack(kept);
+    setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The rows are as wide as the bar leaves them (see refreshMetrics), and the bound counts rows.
+    measuredOuterWidth_ = -1;
+    refreshMetrics();
+    model_.setLinesKept(kept);
+    layout_.forget();
+    followsEnd_ = true;
+    appendsPending_ = true;
+    flush();
 }
 
 void LogPane::beginUpdate()
@@ -258,11 +288,19 @@ void LogPane::flush()
     if (!appendsPending_)
         return;
     appendsPending_ = false;
+    if (scrollsBack(kept_) && !followsEnd_) {
+        // The user reads further up, as in a terminal: the view, the caret and the selection
+        // stay where they are (where their lines went, at the oldest kept).
+        syncScrollBar();
+        viewport()->update();
+        return;
+    }
     // Each append leaves the caret after the newest entry, drops any selection and scrolls to it.
     const std::size_t last = model_.lineCount() - 1;
     caret_ = anchor_ = toMark({last, model_.line(last).size()});
     goalX_ = -1;
     ensureCaretVisible();
+    syncScrollBar();
     viewport()->update();
 }
 
@@ -318,7 +356,7 @@ void LogPane::refreshMetrics()
     if (width() == measuredOuterWidth_ && !fontChanged_)
         return;
     measuredOuterWidth_ = width();
-    const int rowWidth = std::max(1, contentsRect().width() - 2 * kMargin);
+    const int rowWidth = std::max(1, contentsRect().width() - scrollBarWidth() - 2 * kMargin);
     if (rowWidth == metricsWidth_ && !fontChanged_)
         return;
     metricsWidth_ = rowWidth;
@@ -356,12 +394,85 @@ PaneRow LogPane::topRow() const
 void LogPane::setTopRow(PaneRow row)
 {
     // Never further down than needed to show the last row at the bottom.
-    PaneRow lowest{model_.lineCount() - 1, 0};
-    lowest.row = layout_.rowsOf(lowest.line) - 1;
-    layout_.move(lowest, -(visibleRows() - 1));
+    const PaneRow lowest = lowestTop();
     if (before(lowest, row))
         row = lowest;
     top_ = toMark({row.line, layout_.span(row).first});
+    followsEnd_ = row == lowest;
+    syncScrollBar();
+}
+
+PaneRow LogPane::lowestTop() const
+{
+    PaneRow lowest{model_.lineCount() - 1, 0};
+    lowest.row = layout_.rowsOf(lowest.line) - 1;
+    layout_.move(lowest, -(visibleRows() - 1));
+    return lowest;
+}
+
+int LogPane::barValueOf(PaneRow top, PaneRow lowest) const
+{
+    if (top == lowest)
+        return static_cast<int>(lowest.line) + (lowest.row > 0 ? 1 : 0);
+    return static_cast<int>(top.line);
+}
+
+int LogPane::scrollBarWidth() const
+{
+    // Asked before the viewport is laid out: the width the scroll area gives the bar, where the
+    // style draws the frame around both (else the frame's rectangle leaves the bar out already).
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn ||
+        style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+        return 0;
+    return verticalScrollBar()->sizeHint().width();
+}
+
+void LogPane::syncScrollBar()
+{
+    // In lines, not rows: the rows of lines far off screen are never laid out. The ends are
+    // exact: 0 shows the oldest kept line at the top, the maximum the newest row at the bottom.
+    if (!scrollsBack(kept_))
+        return;
+    const PaneRow lowest = lowestTop();
+    QScrollBar* bar = verticalScrollBar();
+    syncingBar_ = true;
+    bar->setRange(0, barValueOf(lowest, lowest));
+    bar->setPageStep(visibleRows());
+    bar->setValue(barValueOf(topRow(), lowest));
+    syncingBar_ = false;
+}
+
+void LogPane::scrollContentsBy(int, int)
+{
+    // The bar was moved by the user (dragged, clicked or turned by the wheel over it).
+    if (syncingBar_)
+        return;
+    const int value = verticalScrollBar()->value();
+    const PaneRow lowest = lowestTop();
+    if (value == barValueOf(topRow(), lowest))
+        return;  // the bar names the view already
+    if (value > static_cast<int>(lowest.line))
+        setTopRow(lowest);
+    else
+        setTopRow({static_cast<std::size_t>(std::max(0, value)), 0});
+    viewport()->update();
+}
+
+void LogPane::scrollBarAction(int action)
+{
+    // The bar's arrows and the track beside its handle go by rows, as the wheel and the keys do;
+    // a line of a hundred rows is not one step.
+    int rows = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: rows = 1; break;
+    case QAbstractSlider::SliderSingleStepSub: rows = -1; break;
+    case QAbstractSlider::SliderPageStepAdd: rows = std::max(1, visibleRows() - 1); break;
+    case QAbstractSlider::SliderPageStepSub: rows = -std::max(1, visibleRows() - 1); break;
+    default: return;
+    }
+    scrollRows(rows);
+    // The slider then takes the place the view now has, not one a step from the old.
+    verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
 }
 
 int LogPane::visibleRows() const
@@ -489,6 +600,7 @@ void LogPane::resizeEvent(QResizeEvent* e)
     QAbstractScrollArea::resizeEvent(e);
     refreshMetrics();
     ensureCaretVisible();
+    syncScrollBar();
 }
 
 void LogPane::changeEvent(QEvent* e)
@@ -568,6 +680,7 @@ void LogPane::insertTyped(const QString& typed)
     caret_ = anchor_ = toMark(end);
     goalX_ = -1;
     ensureCaretVisible();
+    syncScrollBar();
     restartBlink();
     viewport()->update();
 }
@@ -813,7 +926,30 @@ QMenu* LogPane::createPaneMenu(QWidget* parent)
     QAction* stamps = menu->addAction(tr("Ti&me stamps"), this, [this](bool on) { setTimeStamps(on); });
     stamps->setCheckable(true);
     stamps->setChecked(timeStamps_);
+    addLinesKeptMenu(menu);
     return menu;
+}
+
+void LogPane::addLinesKeptMenu(QMenu* menu)
+{
+    QMenu* kept = menu->addMenu(tr("Lines &kept"));
+    auto* group = new QActionGroup(kept);
+    std::vector<LinesKept> choices(kLinesKeptChoices.begin(), kLinesKeptChoices.end());
+    // A pane its owner keeps otherwise (the UDP pane's datagrams) offers that too.
+    if (std::find(choices.begin(), choices.end(), defaultKept_) == choices.end())
+        choices.push_back(defaultKept_);
+    // The keys of the entries: a letter or a digit of their own.
+    static const char* const kKeys[] = {"&About", "1&0,000", "&1,000,000"};
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const LinesKept choice = choices[i];
+        QString label = QString::fromStdString(linesKeptLabel(choice));
+        if (i < std::size(kKeys))
+            label.replace(QString(kKeys[i]).remove('&'), kKeys[i]);
+        QAction* action = kept->addAction(label, this, [this, choice] { chooseLinesKept(choice); });
+        action->setCheckable(true);
+        action->setChecked(choice == kept_);
+        group->addAction(action);
+    }
 }
 
 void LogPane::contextMenuEvent(QContextMenuEvent* e)

@@ -1,11 +1,14 @@
 #pragma once
-// A log pane: a word-wrapped, editable text area without scroll bars, written to by appends.
-// It shows a PaneModel directly and lays out only the rows on screen, so appending, trimming and
-// painting cost what the new bytes cost, whatever the pane holds and however long a line is.
-// Appends reach the screen at most once per frame; the caret and the scrolling follow them.
+// A log pane: a word-wrapped, editable text area written to by appends, with a vertical scroll
+// bar only where it keeps more than about 200 rows. It shows a PaneModel directly and lays out
+// only the rows on screen, so appending, trimming, scrolling and painting cost what the new bytes
+// or the screen cost, whatever the pane holds and however long a line is. Appends reach the
+// screen at most once per frame; the caret and the scrolling follow them, except in a pane with a
+// scroll bar while the user has scrolled away from the end to read.
 // The user can place the caret, select with mouse and keyboard, type, delete, cut, copy and
 // paste; Tab leaves the pane.
 #include "panes/EntryView.h"
+#include "panes/LinesKept.h"
 #include "panes/PaneFiles.h"
 #include "panes/PaneLayout.h"
 #include "panes/PaneModel.h"
@@ -85,6 +88,14 @@ public:
     // is never trimmed by rows.
     void setCapacity(std::size_t lines, std::size_t bytes);
 
+    // How much the pane keeps by default, set by its owner (about 200 rows unless it says
+    // otherwise): also what it keeps until the user chooses.
+    void setLinesKept(const LinesKept& kept);
+    const LinesKept& defaultLinesKept() const { return defaultKept_; }
+    // The user's choice in the pane's menu, or from the settings.
+    void chooseLinesKept(const LinesKept& kept);
+    const LinesKept& linesKept() const { return kept_; }
+
     // Brings caret, scrolling and screen up to date with the appends now.
     void flush();
     // Appends wait for the next frame to reach the screen.
@@ -120,6 +131,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // Positions that stay true while lines leave the front: line numbers counted since the start.
@@ -137,6 +149,14 @@ private:
     Mark toMark(PanePosition position) const;
     PaneRow topRow() const;
     void setTopRow(PaneRow row);
+    // The top row that shows the last row at the bottom: the furthest the view goes down.
+    PaneRow lowestTop() const;
+    // The scroll bar's place for a top row: the top line's index, or one more than the last
+    // line to start a row at the top when the view is at the end part-way into a wrapped line.
+    int barValueOf(PaneRow top, PaneRow lowest) const;
+    void syncScrollBar();
+    void scrollBarAction(int action);
+    int scrollBarWidth() const;
     int visibleRows() const;
     QPoint rowOrigin(int visibleIndex) const;
     PanePosition positionAt(QPoint point) const;
@@ -151,6 +171,8 @@ private:
     bool handleMoveKey(QKeyEvent* e);
     bool handleEditKey(QKeyEvent* e);
     void restartBlink();
+    // "Lines kept" and its choices, the one in force ticked.
+    void addLinesKeptMenu(QMenu* menu);
     void paintRow(QPainter& painter, PaneRow row, QPoint origin, PanePosition from, PanePosition to) const;
 
     MetricsRowMeasure measure_;
@@ -168,6 +190,10 @@ private:
     Mark caret_;
     Mark anchor_;
     Mark top_;          // the first row on screen, by where it starts
+    bool followsEnd_ = true;  // the view was at the end: appends keep it there
+    bool syncingBar_ = false;  // the bar is being set to the view, not the view to the bar
+    LinesKept kept_;
+    LinesKept defaultKept_;
     std::int32_t goalX_ = -1;  // x kept while the caret moves up and down
     bool selecting_ = false;   // a mouse drag is selecting
     int updateDepth_ = 0;

@@ -127,6 +127,8 @@ void PaneModel::appendBounded(std::string_view bytes)
 
 std::string_view PaneModel::appendBounded(std::size_t size, const Fill& fill)
 {
+    if (!rowBound_)
+        return appendLine(size, fill);  // which keeps the lines and bytes chosen
     if (unsplit_ && showsMoreRowsThanTheBoundKeeps(*unsplit_)) {
         // The newest entry alone shows more rows than the bound and a batch: nothing before it
         // stays, and of it only its newest rows. Those are made lines when something looks, so
@@ -344,7 +346,7 @@ void PaneModel::enforceCapacity()
         drop = std::max(drop, i);
     }
     if (drop > 0)
-        dropFront(drop);
+        dropFront(std::max(drop, capBatch_));
 }
 
 void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
@@ -352,7 +354,22 @@ void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)
     settled();
     lineCap_ = lines;
     byteCap_ = bytes;
+    capBatch_ = 1;
     enforceCapacity();
+}
+
+void PaneModel::setLinesKept(const LinesKept& kept)
+{
+    settled();
+    rowBound_ = kept.aboutRows();
+    // The empty line every entry leaves last is a line of the store, but not one a user counts.
+    lineCap_ = rowBound_ ? 0 : kept.lines + 1;
+    byteCap_ = rowBound_ ? 0 : kept.bytes;
+    capBatch_ = std::max<std::size_t>(1, kept.batch);
+    if (rowBound_)
+        trimToBound();
+    else
+        enforceCapacity();
 }
 
 void PaneModel::clear()

@@ -4,6 +4,7 @@
 // user's edits. Pure: how a line wraps into displayed rows is asked of a RowMeasure, and every
 // operation costs what the bytes it is given cost, not what the pane already holds.
 #include "panes/LineStore.h"
+#include "panes/LinesKept.h"
 #include "panes/RowWrap.h"
 
 #include <cstddef>
@@ -60,7 +61,8 @@ public:
     // The plain line append: the text on a new line at the end, cut at its first zero byte.
     void appendLine(std::string_view bytes);
     // The bounded append: more than 200 rows shown, and the oldest go (50, or as many as bring the
-    // pane back to 200 when one entry pushed it further), then the plain line append.
+    // pane back to 200 when one entry pushed it further), then the plain line append. A pane that
+    // keeps a number of lines instead (see setLinesKept) lets its oldest lines go by that.
     void appendBounded(std::string_view bytes);
     // The bounded append of what `fill` writes, which is not copied again: returns those bytes
     // (also what follows a zero byte), valid until the pane next changes.
@@ -68,6 +70,10 @@ public:
     void clear();
     // Beyond this many lines or bytes the oldest lines go whole (0: no limit).
     void setCapacity(std::size_t lines, std::size_t bytes);
+    // What the bounded append keeps: about 200 rows, or so many lines and bytes, which then also
+    // bound the plain append. Applied at once to what the pane holds: a smaller choice lets the
+    // oldest go now, a larger one keeps everything there is.
+    void setLinesKept(const LinesKept& kept);
 
     // Rows shown, an empty last line left out. Every reading below sees the newest entry whole.
     int rowCount() const;
@@ -150,8 +156,10 @@ private:
     mutable std::int64_t knownRows_ = 0;  // rows of every measured line
     std::uint64_t firstLineNumber_ = 0;
     std::size_t frontCut_ = 0;
+    bool rowBound_ = true;
     std::size_t lineCap_ = 0;
     std::size_t byteCap_ = 0;
+    std::size_t capBatch_ = 1;  // lines that go at least, once over a cap
 };
 
 }  // namespace panes

@@ -19,7 +19,7 @@ bool UdpChannel::send(std::string_view bytes, std::string& why)
 
 void UdpChannel::report(const std::string& line)
 {
-    pane_.appendLine(line);
+    pane_.appendBounded(line);
 }
 
 std::optional<std::string> UdpChannel::aim()

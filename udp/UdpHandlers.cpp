@@ -40,10 +40,10 @@ void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& From
     sender.ReadBuffer(udpReceiveBuffer.data(), length);
     const std::string_view data(udpReceiveBuffer.data(), static_cast<std::size_t>(length));
     const std::string from = udp::datagramSender(FromIP, Port);
-    mUDP->appendEntry(panes::PaneEntry{udp::datagramLine(from, data), true, from, data}, false);
+    mUDP->appendEntry(panes::PaneEntry{udp::datagramLine(from, data), true, from, data}, true);
 }
 
 void TTcpSrvForm::NMUDPDataDropped(TNMUDP&, std::uint64_t count)
 {
-    mUDP->appendLine(udp::droppedDatagramsLine(count));
+    mUDP->appendBounded(udp::droppedDatagramsLine(count));
 }

@@ -285,7 +285,7 @@ private slots:
             if (!action->isSeparator())
                 entries << action->text().remove('&');
         QCOMPARE(entries, (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All", "Log to file...", "Save as...",
-                                       "Clear", "Show as hex", "Time stamps"}));
+                                       "Clear", "Show as hex", "Time stamps", "Lines kept"}));
         menu->close();
     }
 
@@ -496,9 +496,9 @@ private slots:
             if (amp >= 0)
                 keys << text.mid(amp + 1, 1).toLower();
         }
-        QCOMPARE(keys.size(), 8);
+        QCOMPARE(keys.size(), 9);
         keys.removeDuplicates();
-        QCOMPARE(keys.size(), 8);
+        QCOMPARE(keys.size(), 9);
     }
 
     void menuChoosesTheLogFileAndSavesAndClears()
