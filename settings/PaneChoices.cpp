@@ -18,6 +18,10 @@ void loadPaneChoices(const IniSnapshot& file, const std::vector<NamedPane>& pane
         const std::string name = p.name;
         p.pane->setHexView(file.ReadString(kViews, name + ".hex", "0") == "1");
         p.pane->setTimeStamps(file.ReadString(kViews, name + ".timestamps", "0") == "1");
+        // A text that names none of the choices (edited by hand) leaves the pane's own.
+        if (const auto kept = panes::linesKeptFromText(file.ReadString(kViews, name + ".lines", ""),
+                                                        p.pane->defaultLinesKept()))
+            p.pane->chooseLinesKept(*kept);
         const std::string log = file.ReadString(kLogs, name, "");
         if (!log.empty())
             p.pane->startLog(QString::fromStdString(log), true);
@@ -36,6 +40,8 @@ std::vector<IniEntry> paneChoiceEntries(const std::vector<NamedPane>& panes)
         keep(kLogs, name, p.pane->logFile().toStdString(), "");
         keep(kViews, name + ".hex", flag(p.pane->hexView()), "0");
         keep(kViews, name + ".timestamps", flag(p.pane->timeStamps()), "0");
+        keep(kViews, name + ".lines", panes::linesKeptText(p.pane->linesKept()),
+             panes::linesKeptText(p.pane->defaultLinesKept()));
     }
     return entries;
 }

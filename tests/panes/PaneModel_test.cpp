@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -399,3 +400,118 @@ TEST(PaneModelRows, BytesWrittenIntoTheStoreAgreeWithTheRowByRowRule)
 }
 
 }  // namespace
+
+namespace {
+
+// A pane fed far more than it keeps, each line "<n>" padded with dots to `length` bytes.
+struct KeepingCase {
+    const char* name;
+    panes::LinesKept kept;
+    std::size_t length;
+    int fed;
+    std::size_t linesLeft;  // worked out by hand from the caps and the batch
+};
+
+std::string numbered(int n, std::size_t length)
+{
+    std::string line = std::to_string(n);
+    line.resize(std::max(line.size(), length), '.');
+    return line;
+}
+
+class PaneModelKeeping : public ::testing::TestWithParam<KeepingCase> {};
+
+}  // namespace
+
+TEST_P(PaneModelKeeping, KeepsTheNewestLinesWithinBothCaps)
+{
+    const KeepingCase& c = GetParam();
+    TenColumns measure;
+    panes::PaneModel model{measure};
+    model.setLinesKept(c.kept);
+    for (int i = 1; i <= c.fed; ++i)
+        model.appendBounded(numbered(i, c.length));
+    // Every entry leaves an empty last line, which no user counts.
+    ASSERT_EQ(model.lineCount(), c.linesLeft + 1);
+    EXPECT_EQ(model.line(0), numbered(c.fed - static_cast<int>(c.linesLeft) + 1, c.length));
+    EXPECT_EQ(model.line(c.linesLeft - 1), numbered(c.fed, c.length));
+    if (!c.kept.aboutRows()) {
+        // Fed far more than either cap, the pane holds no more than them.
+        EXPECT_LE(model.lineCount() - 1, c.kept.lines);
+        if (c.kept.bytes != 0)
+            EXPECT_LE(model.bytes(), c.kept.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChoice, PaneModelKeeping,
+    ::testing::Values(
+        // 1,000 one-row lines: over 200 rows, 50 go; 151 after the trim at 201, 49 since.
+        KeepingCase{"AboutRows", panes::kAboutRows, 8, 1000, 200},
+        // Over 10,000 lines, 100 go: 9,901 after the trim at the 25,001st line, 49 since.
+        KeepingCase{"TenThousandLines", panes::kTenThousandLines, 5, 25050, 9950},
+        // 4 KiB lines: 16 MiB holds 4,096; over it at the 4,097th, 100 go, and again at
+        // 4,197 ... 9,997: 3,997 then, 3 since.
+        KeepingCase{"TenThousandLinesByBytes", panes::kTenThousandLines, 4096, 10000, 4000},
+        // Over 1,000,000 lines, 10,000 go: 990,001 after the trim at the 1,050,001st, 49 since.
+        KeepingCase{"MillionLines", panes::kMillionLines, 1, 1050050, 990050},
+        // 1 KiB lines: 128 MiB holds 131,072; over it at 131,073, 10,000 go, and again every
+        // 10,000 up to 191,073: 121,073 then, 8,927 since.
+        KeepingCase{"MillionLinesByBytes", panes::kMillionLines, 1024, 200000, 130000},
+        // A cap of one's own (the UDP pane's) with a batch of one: always at the cap.
+        KeepingCase{"OwnCapOneAtATime", panes::LinesKept{300, 0, 1}, 4, 1000, 300}),
+    [](const ::testing::TestParamInfo<KeepingCase>& info) { return std::string(info.param.name); });
+
+TEST(PaneModelKeepingChange, SmallerTrimsAtOnceLargerKeepsWhatIsThere)
+{
+    TenColumns measure;
+    panes::PaneModel model{measure};
+    model.setLinesKept(panes::kMillionLines);
+    for (int i = 1; i <= 20000; ++i)
+        model.appendBounded(numbered(i, 5));
+    struct Step {
+        panes::LinesKept kept;
+        std::size_t lines;
+        int first;
+    };
+    const Step steps[] = {
+        {panes::kTenThousandLines, 10000, 10001},  // the oldest 10,000 go at once
+        {panes::kAboutRows, 200, 19801},           // one row each: the newest 200 rows stay
+        {panes::kMillionLines, 200, 19801},        // nothing comes back, nothing more goes
+    };
+    for (const Step& step : steps) {
+        model.setLinesKept(step.kept);
+        EXPECT_EQ(model.lineCount(), step.lines + 1);
+        EXPECT_EQ(model.line(0), numbered(step.first, 5));
+    }
+    // The row bound again, and appends trim by rows as before.
+    model.setLinesKept(panes::kAboutRows);
+    model.appendBounded("next");
+    EXPECT_EQ(model.rowCount(), 201);
+    model.appendBounded("after");
+    EXPECT_EQ(model.rowCount(), 152);
+}
+
+TEST(LinesKeptText, SettingsTextsNameTheChoicesAndThePanesOwn)
+{
+    const panes::LinesKept own{2000000, 1000, 1};
+    struct Case {
+        const char* text;
+        std::optional<panes::LinesKept> kept;
+    };
+    const Case cases[] = {
+        {"200", panes::kAboutRows},       {"10000", panes::kTenThousandLines}, {"1000000", panes::kMillionLines},
+        {"2000000", own},                 {"", std::nullopt},                  {"5000", std::nullopt},
+        {"10000 ", std::nullopt},         {"1e6", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(panes::linesKeptFromText(c.text, own), c.kept) << c.text;
+        if (c.kept) {
+            EXPECT_EQ(panes::linesKeptText(*c.kept), c.text);
+        }
+    }
+    EXPECT_EQ(panes::linesKeptLabel(panes::kAboutRows), "About 200 rows (trimmed by 50)");
+    EXPECT_EQ(panes::linesKeptLabel(panes::kTenThousandLines), "10,000 lines");
+    EXPECT_EQ(panes::linesKeptLabel(panes::kMillionLines), "1,000,000 lines");
+    EXPECT_EQ(panes::linesKeptLabel(own), "2,000,000 lines");
+}
