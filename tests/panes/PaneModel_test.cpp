@@ -438,8 +438,9 @@ TEST_P(PaneModelKeeping, KeepsTheNewestLinesWithinBothCaps)
     if (!c.kept.aboutRows()) {
         // Fed far more than either cap, the pane holds no more than them.
         EXPECT_LE(model.lineCount() - 1, c.kept.lines);
-        if (c.kept.bytes != 0)
+        if (c.kept.bytes != 0) {
             EXPECT_LE(model.bytes(), c.kept.bytes);
+        }
     }
 }
 
