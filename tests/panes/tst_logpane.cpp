@@ -3,6 +3,8 @@
 #include "panes/ByteGlyphs.h"
 #include "panes/FontAdvances.h"
 #include "panes/LogPane.h"
+#include "support/MenuClick.h"
+#include "support/PaneLines.h"
 #include "support/ShownPath.h"
 
 #include <QApplication>
@@ -16,7 +18,9 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #ifndef _WIN32
@@ -62,6 +66,35 @@ void showFocused(LogPane& pane)
 QRect caretRect(const LogPane& pane)
 {
     return pane.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
+void fillNumbered(LogPane& pane, int from, int to)
+{
+    for (int i = from; i <= to; ++i)
+        pane.appendBounded("line " + std::to_string(i));
+    pane.flush();
+}
+
+// The line shown at the top, as a click there finds it (which moves the caret there).
+std::size_t lineAtTop(LogPane& pane)
+{
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(kMargin + 1, kMargin + 1));
+    return pane.caret().line;
+}
+
+// The line shown at the bottom, likewise.
+std::size_t lineAtBottom(LogPane& pane)
+{
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(kMargin + 1, pane.viewport()->height() - kMargin - 2));
+    return pane.caret().line;
+}
+
+void turnWheel(LogPane& pane, int steps)
+{
+    const QPointF at(20, 20);
+    QWheelEvent wheel(at, pane.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane.viewport(), &wheel);
 }
 
 }  // namespace
@@ -613,6 +646,122 @@ private slots:
         pane->appendBounded("next");  // the bound cuts the front of the long line
         pane->flush();
         QCOMPARE(caretRect(*pane).y(), bottom.y());
+    }
+
+    void linesKeptChosenInTheMenu_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::addColumn<int>("linesLeft");
+        QTest::addColumn<QString>("oldest");
+        // 12,000 one-row lines. Over 200 rows, 50 go: 151 after the trim at 11,951, 49 since.
+        QTest::newRow("about 200 rows") << "About 200 rows (trimmed by 50)" << false << 200 << "line 11801";
+        // Over 10,000 lines, 100 go, at 10,001, 10,101 ... 11,901: 2,000 gone.
+        QTest::newRow("10,000 lines") << "10,000 lines" << true << 10000 << "line 2001";
+        QTest::newRow("1,000,000 lines") << "1,000,000 lines" << true << 12000 << "line 1";
+    }
+
+    void linesKeptChosenInTheMenu()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, scrollBar);
+        QFETCH(int, linesLeft);
+        QFETCH(QString, oldest);
+        auto pane = makePane(449, 81);
+        showFocused(*pane);
+        QVERIFY(!pane->verticalScrollBar()->isVisible());  // as every pane has always been
+        QVERIFY(testsupport::clickSubmenuEntry(pane.get(), "Lines kept", entry));
+        QTRY_COMPARE(pane->verticalScrollBar()->isVisible(), scrollBar);
+        fillNumbered(*pane, 1, 12000);
+        const QStringList lines = testsupport::paneLines(pane.get());
+        QCOMPARE(lines.size(), linesLeft);
+        QCOMPARE(lines.front(), oldest);
+        QCOMPARE(lines.back(), QString("line 12000"));
+        // The menu ticks what is in force.
+        std::unique_ptr<QMenu> menu(pane->createPaneMenu(nullptr));
+        QStringList ticked;
+        for (QAction* action : menu->actions())
+            if (action->menu() != nullptr)
+                for (QAction* choice : action->menu()->actions())
+                    if (choice->isChecked())
+                        ticked << choice->text().remove('&');
+        QCOMPARE(ticked, QStringList{entry});
+        if (!scrollBar)
+            return;
+        // The ends of the bar are the ends of what is kept: the top shows the oldest line, the
+        // bottom the newest (and, last, the empty line after it, where the next entry goes).
+        QScrollBar* bar = pane->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(lineAtBottom(*pane), std::size_t(linesLeft));
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(lineAtTop(*pane), std::size_t{0});
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the bar's arrow: a row down
+        QCOMPARE(lineAtTop(*pane), std::size_t{1});
+        bar->triggerAction(QAbstractSlider::SliderMove);
+        bar->setSliderPosition(linesLeft / 2);  // dragged half-way
+        QCOMPARE(lineAtTop(*pane), std::size_t(linesLeft / 2));
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(lineAtBottom(*pane), std::size_t(linesLeft));
+    }
+
+    void appendsFollowTheEndUnlessTheUserReadsAbove_data()
+    {
+        QTest::addColumn<int>("way");  // how the user scrolls up
+        QTest::newRow("Page Up") << 0;
+        QTest::newRow("wheel") << 1;
+        QTest::newRow("scroll bar's track") << 2;
+    }
+
+    void appendsFollowTheEndUnlessTheUserReadsAbove()
+    {
+        QFETCH(int, way);
+        auto pane = makePane(449, 81);
+        pane->chooseLinesKept(panes::kTenThousandLines);
+        showFocused(*pane);
+        fillNumbered(*pane, 1, 300);
+        QCOMPARE(lineAtBottom(*pane), std::size_t{300});  // the empty line after the newest
+        if (way == 0) {
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(pane.get(), Qt::Key_PageUp);
+        } else if (way == 1) {
+            turnWheel(*pane, 5);
+        } else {
+            for (int i = 0; i < 5; ++i)
+                pane->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        }
+        const std::size_t top = lineAtTop(*pane);
+        QVERIFY2(top > 250 && top < 296, qPrintable(QString::number(top)));
+        QTest::keyClick(pane.get(), Qt::Key_Down, Qt::ShiftModifier);
+        const QString selected = pane->selectedText();
+        QCOMPARE(selected, QString("line %1\n").arg(top + 1));  // the top line, selected whole
+        const int value = pane->verticalScrollBar()->value();
+        // Lines arrive while the user reads: nothing moves.
+        fillNumbered(*pane, 301, 400);
+        QCOMPARE(pane->selectedText(), selected);
+        QCOMPARE(pane->verticalScrollBar()->value(), value);
+        QVERIFY(pane->verticalScrollBar()->maximum() > value + 90);
+        QCOMPARE(lineAtTop(*pane), top);
+        // Back at the end, the view follows the appends again.
+        QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+        fillNumbered(*pane, 401, 450);
+        QCOMPARE(pane->caret(), (PanePosition{450, 0}));
+        QCOMPARE(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+        QCOMPARE(lineAtBottom(*pane), std::size_t{450});
+    }
+
+    void rowsEndBeforeTheScrollBar()
+    {
+        auto pane = makePane(449, 81);
+        pane->chooseLinesKept(panes::kMillionLines);
+        showFocused(*pane);
+        QVERIFY(pane->viewport()->width() < pane->contentsRect().width());
+        const std::string bytes(400, 'W');
+        pane->appendBounded(bytes);
+        const QFont font = panes::paneFont(pane->font());
+        std::vector<std::uint32_t> starts;
+        panes::rowStarts(bytes, panes::wrapMetricsFor(font, pane->viewport()->width() - 2 * kMargin), starts);
+        QCOMPARE(pane->rowCount(), static_cast<int>(starts.size()));
     }
 
     void megabyteLineWithoutBlankIsShown()

@@ -42,4 +42,29 @@ inline bool clickMenuEntry(QWidget* widget, const QString& entry)
     return false;
 }
 
+// As clickMenuEntry, for the entry `entry` of the submenu `submenu`: the submenu's entry
+// clicked opens it, and its entry is clicked in turn.
+inline bool clickSubmenuEntry(QWidget* widget, const QString& submenu, const QString& entry)
+{
+    if (!clickMenuEntry(widget, submenu))
+        return false;
+    QMenu* opened = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QMenu* candidate : widget->findChildren<QMenu*>())
+            if (candidate->isVisible() && candidate->title().remove('&') == submenu)
+                opened = candidate;
+        return opened != nullptr;
+    });
+    if (!shown || !QTest::qWaitForWindowExposed(opened))
+        return false;
+    for (QAction* action : opened->actions()) {
+        if (action->text().remove('&') == entry) {
+            QTest::mouseClick(opened, Qt::LeftButton, {}, opened->actionGeometry(action).center());
+            return true;
+        }
+    }
+    opened->close();
+    return false;
+}
+
 }  // namespace testsupport
