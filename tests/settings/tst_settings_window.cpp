@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTimer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -382,6 +383,35 @@ private slots:
         QCOMPARE(lines[1], QByteArray("12:00:00.000 before\r"));
         QVERIFY(lines[2].startsWith("=== log resumed "));
         QCOMPARE(lines[3], QByteArray("12:00:00.000 after\r"));
+    }
+
+    void linesKeptComeBackAndGoBackToThePanesOwn()
+    {
+        // A text nobody's menu writes (edited by hand) leaves the pane as it was.
+        writeFile("[views]\nmClient2.lines=5000\n");
+        showNewForm();
+        QCOMPARE(form->mClient2->linesKept(), panes::kAboutRows);
+        form->mClient1->chooseLinesKept(panes::kMillionLines);
+        form->mUDP->chooseLinesKept(panes::kAboutRows);
+        QVERIFY(form->close());
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.contains("mClient1.lines=1000000\n"), saved.constData());
+        QVERIFY2(saved.contains("mUDP.lines=200\n"), saved.constData());
+        QVERIFY2(!saved.contains("DisplayMemo.lines"), saved.constData());  // never chosen, never written
+        form.reset();
+
+        showNewForm();
+        QVERIFY(form->mClient1->verticalScrollBar()->isVisible());
+        QCOMPARE(form->mClient1->linesKept(), panes::kMillionLines);
+        QVERIFY(!form->mUDP->verticalScrollBar()->isVisible());
+        QCOMPARE(form->mUDP->linesKept(), panes::kAboutRows);
+        // Back to what each pane keeps of its own: written over the stored choice, to take it back.
+        form->mClient1->chooseLinesKept(panes::kAboutRows);
+        form->mUDP->chooseLinesKept(form->mUDP->defaultLinesKept());
+        QVERIFY(form->close());
+        const QByteArray again = readAll(file);
+        QVERIFY2(again.contains("mClient1.lines=200\n"), again.constData());
+        QVERIFY2(again.contains("mUDP.lines=2000000\n"), again.constData());
     }
 
     void sessionEndSavesTheFieldsToo()
