@@ -94,6 +94,21 @@ int main(int argc, char* argv[])
     report("bounded, two-row entries", twoRow, timeAppends(pane, twoRow, true, bounded), formatBaseline(twoRow, true));
     std::printf("rows shown at the end: %d\n", pane.rowCount());
 
+    // The same one-row entries into panes that keep 10,000 and 1,000,000 lines, with a scroll bar:
+    // about the same cost a line as the bound of 200 rows, and no more kept than chosen.
+    for (const panes::LinesKept& kept : {panes::kTenThousandLines, panes::kMillionLines}) {
+        panes::LogPane keeping;
+        keeping.resize(535, 152);
+        keeping.setLinesKept(kept);
+        keeping.show();
+        const std::string what = "bounded, " + panes::linesKeptLabel(kept) + " kept";
+        report(what.c_str(), oneRow, timeAppends(keeping, oneRow, false, bounded), formatBaseline(oneRow, false));
+        const int fed = 2 * oneRow;
+        const double twice = timeAppends(keeping, fed, false, bounded);
+        std::printf("  then %d more: %.3f s, lines kept %zu, bytes %zu\n", fed, twice,
+                    keeping.model().lineCount() - 1, keeping.model().bytes());
+    }
+
     panes::LogPane plainPane;
     plainPane.resize(481, 353);
     plainPane.setCapacity(1000000, std::size_t{32} << 20);
