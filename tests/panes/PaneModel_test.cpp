@@ -515,4 +515,7 @@ TEST(LinesKeptText, SettingsTextsNameTheChoicesAndThePanesOwn)
     EXPECT_EQ(panes::linesKeptLabel(panes::kTenThousandLines), "10,000 lines");
     EXPECT_EQ(panes::linesKeptLabel(panes::kMillionLines), "1,000,000 lines");
     EXPECT_EQ(panes::linesKeptLabel(own), "2,000,000 lines");
+    // An owner's count of its own, in the menu beside the three, grouped as they are.
+    EXPECT_EQ(panes::linesKeptLabel(panes::LinesKept{100000, 0, 1}), "100,000 lines");
+    EXPECT_EQ(panes::linesKeptLabel(panes::LinesKept{500, 0, 1}), "500 lines");
 }
