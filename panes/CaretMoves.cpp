@@ -14,11 +14,11 @@ PanePosition sideways(const PaneModel& model, const PaneLayout& layout, PanePosi
     const std::size_t size = model.line(caret.line).size();
     if (forward) {
         if (caret.column < size)
-            return word ? layout.wordEnd(caret) : PanePosition{caret.line, caret.column + 1};
+            return word ? layout.wordEnd(caret) : layout.nextCharacter(caret);
         return caret.line + 1 < model.lineCount() ? PanePosition{caret.line + 1, 0} : caret;
     }
     if (caret.column > 0)
-        return word ? layout.wordStart(caret) : PanePosition{caret.line, caret.column - 1};
+        return word ? layout.wordStart(caret) : layout.previousCharacter(caret);
     return caret.line > 0 ? PanePosition{caret.line - 1, model.line(caret.line - 1).size()} : caret;
 }
 
@@ -40,7 +40,7 @@ PanePosition rowEdge(const PaneModel& model, const PaneLayout& layout, PanePosit
         return {caret.line, first};
     // The end of a wrapped row is the next row's start; its last place is before its last byte.
     const std::size_t size = model.line(caret.line).size();
-    return {caret.line, past < size && past > first ? past - 1 : past};
+    return past < size && past > first ? layout.previousCharacter({caret.line, past}) : PanePosition{caret.line, past};
 }
 
 }  // namespace

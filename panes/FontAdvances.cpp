@@ -97,3 +97,25 @@ WrapMetrics wrapMetricsFor(const QFont& font, int width)
 }
 
 }  // namespace panes
+
+namespace panes {
+
+void CharacterAdvanceCache::setFont(const QFont& paneFont)
+{
+    metrics_ = QFontMetricsF(paneFont);
+    advances_.clear();
+}
+
+std::int32_t CharacterAdvanceCache::advanceOf(char32_t codePoint) const
+{
+    const auto found = advances_.find(codePoint);
+    if (found != advances_.end())
+        return found->second;
+    if (advances_.size() >= kKept)
+        advances_.clear();
+    const std::int32_t advance = units(metrics_.horizontalAdvance(QString::fromUcs4(&codePoint, 1)));
+    advances_.emplace(codePoint, advance);
+    return advance;
+}
+
+}  // namespace panes

@@ -3,6 +3,9 @@
 #include "panes/RowWrap.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+
+#include <unordered_map>
 
 namespace panes {
 
@@ -24,5 +27,21 @@ QFont fittingColumns(QFont font, std::size_t columns, int width);
 
 // The advances of paneFont(font), its tab stops, and rows `width` pixels wide.
 WrapMetrics wrapMetricsFor(const QFont& paneFont, int width);
+
+// The advances of the characters outside ASCII a pane shows as UTF-8, measured as they first
+// come and kept: a console's text repeats a few hundred characters, and measuring one costs far
+// more than looking it up. Bounded: past kKept characters the cache starts again.
+class CharacterAdvanceCache : public CharacterAdvances {
+public:
+    static constexpr std::size_t kKept = 65536;
+
+    // Forgets every advance: the pane's font changed.
+    void setFont(const QFont& paneFont);
+    std::int32_t advanceOf(char32_t codePoint) const override;
+
+private:
+    QFontMetricsF metrics_{QFont()};
+    mutable std::unordered_map<char32_t, std::int32_t> advances_;
+};
 
 }  // namespace panes

@@ -101,6 +101,62 @@ void LineStore::forgetAllRows()
         l.rows = -1;
 }
 
+void LineStore::extendLast(std::string_view more)
+{
+    if (more.empty())
+        return;
+    Line& last = lines_.back();
+    const std::size_t grown = std::size_t{last.length} + more.size();
+    if (grown > 0xFFFFFFFFu - kBlockSize)
+        throw std::length_error("line too long for a pane");
+    if (last.length > 0 && last.block == firstBlock_ + blocks_.size() - 1) {
+        Block& tail = blocks_.back();
+        if (last.offset + last.length == tail.used && tail.capacity - tail.used >= more.size()) {
+            std::memcpy(tail.data.get() + tail.used, more.data(), more.size());
+            tail.used += static_cast<std::uint32_t>(more.size());
+            last.length = static_cast<std::uint32_t>(grown);
+            bytes_ += more.size();
+            return;
+        }
+    }
+    // Moved to the newest block with as much room again, which it keeps for as long as the line
+    // is the newest thing written there.
+    const Line old = last;
+    const std::string_view before = line(lines_.size() - 1);
+    Block& tail = reserve(static_cast<std::uint32_t>(std::min<std::size_t>(2 * grown, 0xFFFFFFFFu - kBlockSize)));
+    char* const at = tail.data.get() + tail.used;
+    if (!before.empty())
+        std::memcpy(at, before.data(), before.size());
+    std::memcpy(at + before.size(), more.data(), more.size());
+    Line moved;
+    moved.block = firstBlock_ + static_cast<std::uint32_t>(blocks_.size() - 1);
+    moved.offset = tail.used;
+    moved.length = static_cast<std::uint32_t>(grown);
+    tail.used += moved.length;
+    ++tail.lines;
+    bytes_ += more.size();
+    lines_.back() = moved;
+    // Given back only now: the old bytes were copied from it, and it may be the newest block.
+    if (old.length > 0)
+        releaseLines(old.block, 1);
+}
+
+void LineStore::shortenLast(std::size_t count)
+{
+    Line& last = lines_.back();
+    count = std::min<std::size_t>(count, last.length);
+    if (count == 0)
+        return;
+    bytes_ -= count;
+    last.length -= static_cast<std::uint32_t>(count);
+    last.rows = -1;
+    if (last.length == 0) {
+        const std::uint32_t id = last.block;
+        last = Line{};
+        releaseLines(id, 1);
+    }
+}
+
 void LineStore::push(std::string_view text)
 {
     lines_.push_back(place(text));

@@ -56,6 +56,12 @@ public:
     // the bytes before it are given up. Once only for each entry.
     void pushEntryLines(const Entry& entry, bool ontoEmptyLast, std::size_t from = 0);
     void set(std::size_t index, std::string_view text);
+    // The last line with `more` after it: in place where it ends its block and the block has
+    // room, else moved with room to grow, so a line that grows a few bytes a time costs each
+    // byte a bounded number of copies.
+    void extendLast(std::string_view more);
+    // The last line without its last `count` bytes.
+    void shortenLast(std::size_t count);
     // Inserts empty lines before index.
     void insertEmpty(std::size_t index, std::size_t count);
     void erase(std::size_t index, std::size_t count);

@@ -6,6 +6,7 @@
 #include "panes/FontAdvances.h"
 #include "panes/PaneFiles.h"
 #include "panes/RowRuns.h"
+#include "panes/Utf8Text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,9 +66,8 @@ bool before(PaneRow a, PaneRow b)
     return a.line < b.line || (a.line == b.line && a.row < b.row);
 }
 
-QString glyphText(std::string_view bytes)
+QString fromUtf16(const std::u16string& glyphs)
 {
-    const std::u16string glyphs = glyphsOf(bytes);
     return QString::fromUtf16(glyphs.data(), static_cast<qsizetype>(glyphs.size()));
 }
 
@@ -91,18 +91,27 @@ private:
     LogPane* pane_;
 };
 
-// The lines of typed or pasted text: CR LF, CR and LF each end a line.
-std::vector<std::string> typedLines(const QString& typed)
+bool isControlPicture(char32_t c)
+{
+    return (c >= 0x2400 && c < 0x2420) || c == 0x2421;
+}
+
+// The lines of typed or pasted text: CR LF, CR and LF each end a line. In a pane that shows
+// UTF-8, a character outside ASCII goes in as UTF-8 (a control's picture still as its byte).
+std::vector<std::string> typedLines(const QString& typed, bool utf8)
 {
     std::vector<std::string> lines(1);
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        const char16_t c = typed[i].unicode();
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n')
+    const QList<uint> characters = typed.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const auto c = static_cast<char32_t>(characters[i]);
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i + 1 < characters.size() && characters[i + 1] == U'\n')
                 ++i;
             lines.emplace_back();
+        } else if (utf8 && c >= 0x80 && !isControlPicture(c)) {
+            appendUtf8(lines.back(), c);
         } else {
-            lines.back().push_back(byteOfTyped(c));
+            lines.back().push_back(c > 0xFFFF ? '?' : byteOfTyped(static_cast<char16_t>(c)));
         }
     }
     return lines;
@@ -148,13 +157,23 @@ void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
     // The bounded append is one update of the pane, however many rows it trims; the plain one
     // has no bracket. Either way the screen follows at the next frame.
     const UpdateScope update(bounded ? this : nullptr);
+    releaseHeldTail();
     const std::string stamp = stampNow();
     files_->log(stamp, entry);
     // The plain view of an entry without a stamp is its text as it stands: no copy.
     std::string shown;
     std::string_view text = entry.text;
-    if (hexView_ || !stamp.empty()) {
-        shown = stamp + (hexView_ ? panes::hexView(entry) : std::string(entry.text));
+    if (hexView_) {
+        shown = stamp + panes::hexView(entry);
+        text = shown;
+    } else if (hideTerminalCodes_ && entry.hasData) {
+        // An entry that quotes a peer's bytes is read on its own: a sequence one datagram or
+        // session left open must not swallow the next entry, of another peer perhaps.
+        shown = stamp;
+        TerminalCodeFilter(textAsUtf8_).feed(entry.text, shown);
+        text = shown;
+    } else if (!stamp.empty()) {
+        shown = stamp + std::string(entry.text);
         text = shown;
     }
     if (bounded) {
@@ -168,11 +187,11 @@ void LogPane::appendEntry(const PaneEntry& entry, bool bounded)
 
 void LogPane::appendReceived(std::size_t size, const PaneModel::Fill& fill)
 {
-    if (hexView_ || timeStamps_) {
-        // Shown otherwise than as they came: read aside, then appended as any entry.
+    if (hexView_ || timeStamps_ || textAsUtf8_ || hideTerminalCodes_) {
+        // Shown otherwise than as they came: read aside, then appended.
         std::string bytes(size, '\0');
         bytes.resize(size == 0 ? 0 : std::min(fill(bytes.data(), size), size));
-        appendEntry(PaneEntry{bytes, true, {}, bytes}, true);
+        appendPeerRead(bytes);
         return;
     }
     const UpdateScope update(this);
@@ -180,6 +199,67 @@ void LogPane::appendReceived(std::size_t size, const PaneModel::Fill& fill)
     const std::string_view received = model_.appendBounded(size, fill);
     // Logged once they are in the pane: what the log does cannot reach the room they were read into.
     files_->log({}, PaneEntry{received, true, {}, received});
+    scheduleFlush();
+}
+
+void LogPane::appendPeerRead(std::string_view bytes)
+{
+    if (hexView_ || (!textAsUtf8_ && !hideTerminalCodes_)) {
+        appendEntry(PaneEntry{bytes, true, {}, bytes}, true);
+        return;
+    }
+    // Each read an entry of its own, as it comes, but a terminal's sequence and a character
+    // split between two reads are carried to the next.
+    const UpdateScope update(this);
+    const std::string stamp = stampNow();
+    files_->log(stamp, PaneEntry{bytes, true, {}, bytes});
+    std::string shown = stamp + heldTail_;
+    heldTail_.clear();
+    if (hideTerminalCodes_)
+        codes_.feed(bytes, shown);
+    else
+        shown.append(bytes);
+    if (textAsUtf8_) {
+        const std::size_t open = utf8OpenTail(shown);
+        heldTail_.assign(shown, shown.size() - open, open);
+        shown.resize(shown.size() - open);
+    }
+    // A read that shows nothing (a colour change, the first byte of a character) adds no line.
+    if (!bytes.empty() && shown.size() == stamp.size())
+        return;
+    refreshMetrics();
+    model_.appendBounded(shown);
+    scheduleFlush();
+}
+
+void LogPane::releaseHeldTail()
+{
+    if (heldTail_.empty())
+        return;
+    const std::string tail = std::move(heldTail_);
+    heldTail_.clear();
+    refreshMetrics();
+    model_.appendBounded(stampNow() + tail);
+}
+
+void LogPane::appendStream(std::string_view bytes)
+{
+    if (hexView_) {
+        appendEntry(PaneEntry{bytes, true, {}, bytes}, true);
+        return;
+    }
+    const UpdateScope update(this);
+    releaseHeldTail();
+    const std::string stamp = stampNow();
+    files_->log(stamp, PaneEntry{bytes, true, {}, bytes});
+    std::string_view shown = bytes;
+    if (hideTerminalCodes_) {
+        shown_.clear();
+        codes_.feed(bytes, shown_);
+        shown = shown_;
+    }
+    refreshMetrics();
+    model_.appendStream(shown, stamp);
     scheduleFlush();
 }
 
@@ -210,6 +290,43 @@ void LogPane::setHexView(bool on)
     }
 }
 
+void LogPane::setTextAsUtf8(bool on)
+{
+    textAsUtf8ByDefault_ = on;
+    chooseTextAsUtf8(on);
+}
+
+void LogPane::chooseTextAsUtf8(bool on)
+{
+    if (on == textAsUtf8_)
+        return;
+    if (!on)
+        releaseHeldTail();
+    textAsUtf8_ = on;
+    codes_.setUtf8(on);
+    // What the pane holds is shown again in the new way: its rows, its caret's places.
+    measure_.metrics.characters = on ? &characterAdvances_ : nullptr;
+    model_.remeasure();
+    layout_.forget();
+    scheduleFlush();
+    viewport()->update();
+}
+
+void LogPane::setHideTerminalCodes(bool on)
+{
+    hideTerminalCodesByDefault_ = on;
+    chooseHideTerminalCodes(on);
+}
+
+void LogPane::chooseHideTerminalCodes(bool on)
+{
+    if (on == hideTerminalCodes_)
+        return;
+    hideTerminalCodes_ = on;
+    // A sequence begun while they showed is not one to look for the end of.
+    codes_.reset();
+}
+
 QString LogPane::logFile() const
 {
     return files_->logFile();
@@ -227,6 +344,7 @@ void LogPane::stopLog()
 
 void LogPane::clearPane()
 {
+    heldTail_.clear();
     model_.clear();
     layout_.forget();
     caret_ = anchor_ = top_ = Mark{model_.firstLineNumber(), 0};
@@ -318,8 +436,7 @@ int LogPane::rowCount() const
 QString LogPane::text()
 {
     flush();
-    const std::u16string all = model_.text();
-    return QString::fromUtf16(all.data(), static_cast<qsizetype>(all.size()));
+    return fromUtf16(model_.text(textAsUtf8_));
 }
 
 PanePosition LogPane::caret() const
@@ -361,7 +478,8 @@ void LogPane::refreshMetrics()
         return;
     metricsWidth_ = rowWidth;
     fontChanged_ = false;
-    const WrapMetrics metrics = wrapMetricsFor(paintFont_, rowWidth);
+    WrapMetrics metrics = wrapMetricsFor(paintFont_, rowWidth);
+    metrics.characters = measure_.metrics.characters;
     if (metrics == measure_.metrics)
         return;
     measure_.metrics = metrics;
@@ -543,6 +661,11 @@ void LogPane::scrollRows(int rows)
 
 // ---- painting ----
 
+QString LogPane::glyphText(std::string_view bytes) const
+{
+    return fromUtf16(textAsUtf8_ ? utf8Glyphs(bytes, glyphOf) : glyphsOf(bytes));
+}
+
 void LogPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -613,6 +736,7 @@ void LogPane::changeEvent(QEvent* e)
 void LogPane::fontChanged()
 {
     paintFont_ = paneFont(font());
+    characterAdvances_.setFont(paintFont_);
     const QFontMetrics metrics(paintFont_);
     ascent_ = metrics.ascent();
     rowHeight_ = std::max(1, metrics.height());
@@ -675,7 +799,7 @@ bool LogPane::deleteSelection()
 
 void LogPane::insertTyped(const QString& typed)
 {
-    const PanePosition end = model_.replace(toPosition(anchor_), toPosition(caret_), typedLines(typed));
+    const PanePosition end = model_.replace(toPosition(anchor_), toPosition(caret_), typedLines(typed, textAsUtf8_));
     layout_.forget();
     caret_ = anchor_ = toMark(end);
     goalX_ = -1;
@@ -844,7 +968,7 @@ void LogPane::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const PanePosition at = positionAt(e->position().toPoint());
-    anchor_ = toMark(layout_.wordStart({at.line, at.column + 1 <= model_.line(at.line).size() ? at.column + 1 : at.column}));
+    anchor_ = toMark(layout_.wordStart(layout_.nextCharacter(at)));
     moveCaret(layout_.wordEnd(at), true);
 }
 
@@ -926,6 +1050,12 @@ QMenu* LogPane::createPaneMenu(QWidget* parent)
     QAction* stamps = menu->addAction(tr("Ti&me stamps"), this, [this](bool on) { setTimeStamps(on); });
     stamps->setCheckable(true);
     stamps->setChecked(timeStamps_);
+    QAction* utf8 = menu->addAction(tr("Text as &UTF-8"), this, [this](bool on) { chooseTextAsUtf8(on); });
+    utf8->setCheckable(true);
+    utf8->setChecked(textAsUtf8_);
+    QAction* codes = menu->addAction(tr("Hide terminal co&des"), this, [this](bool on) { chooseHideTerminalCodes(on); });
+    codes->setCheckable(true);
+    codes->setChecked(hideTerminalCodes_);
     addLinesKeptMenu(menu);
     return menu;
 }

@@ -8,10 +8,12 @@
 // The user can place the caret, select with mouse and keyboard, type, delete, cut, copy and
 // paste; Tab leaves the pane.
 #include "panes/EntryView.h"
+#include "panes/FontAdvances.h"
 #include "panes/LinesKept.h"
 #include "panes/PaneFiles.h"
 #include "panes/PaneLayout.h"
 #include "panes/PaneModel.h"
+#include "panes/TerminalCodeFilter.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -43,6 +45,10 @@ public:
     // The bounded append of `size` bytes of a peer's, with no label, which `fill` writes (see
     // PaneModel::Fill): where the pane shows them as they are, straight into its store.
     void appendReceived(std::size_t size, const PaneModel::Fill& fill);
+    // The stream append, of a console's bytes as they are read: they continue the pane's last
+    // line, an LF (with the CR before it) starts a new one, time stamps (when chosen) begin each
+    // line; bounded as appendBounded is. The hex view shows each read as an entry.
+    void appendStream(std::string_view bytes);
 
     // What the user chose in the pane's menu, also set by the owner from the settings.
     bool hexView() const { return hexView_; }
@@ -53,6 +59,17 @@ public:
     void setNarrowestWidth(int width) { narrowestWidth_ = width; }
     bool timeStamps() const { return timeStamps_; }
     void setTimeStamps(bool on) { timeStamps_ = on; }
+    // A peer's bytes as UTF-8 text, and a terminal's codes left out of them. The setters give the
+    // owner's default (and the choice, until the user or the settings make another); the choose
+    // forms are the user's, from the menu or kept in the settings.
+    bool textAsUtf8() const { return textAsUtf8_; }
+    bool textAsUtf8ByDefault() const { return textAsUtf8ByDefault_; }
+    void setTextAsUtf8(bool on);
+    void chooseTextAsUtf8(bool on);
+    bool hideTerminalCodes() const { return hideTerminalCodes_; }
+    bool hideTerminalCodesByDefault() const { return hideTerminalCodesByDefault_; }
+    void setHideTerminalCodes(bool on);
+    void chooseHideTerminalCodes(bool on);
     // The file every entry is also written to; empty when none. Starting one that cannot be
     // opened reports the failure and leaves the pane without a log.
     QString logFile() const;
@@ -142,6 +159,11 @@ private:
 
     // The time stamp an entry begins with now, or nothing.
     std::string stampNow() const;
+    // A read of a peer's that the pane shows otherwise than as it came.
+    void appendPeerRead(std::string_view bytes);
+    // The start of a character held back from the last read, shown now as it stands.
+    void releaseHeldTail();
+    QString glyphText(std::string_view bytes) const;
     void scheduleFlush();
     void refreshMetrics();
     void fontChanged();
@@ -201,6 +223,15 @@ private:
     bool hexView_ = false;
     int narrowestWidth_ = 0;
     bool timeStamps_ = false;
+    bool textAsUtf8_ = false;
+    bool textAsUtf8ByDefault_ = false;
+    bool hideTerminalCodes_ = false;
+    bool hideTerminalCodesByDefault_ = false;
+    CharacterAdvanceCache characterAdvances_;
+    // Carried from read to read: a sequence begun, and the start of a character still to come.
+    TerminalCodeFilter codes_;
+    std::string heldTail_;
+    std::string shown_;  // what a stream's read shows, kept for the next read's room
     QFont textFont_;  // the pane's font while the hex view shows a fixed-pitch one
     PaneFiles* files_ = nullptr;
     std::function<QTime()> clock_ = [] { return QTime::currentTime(); };

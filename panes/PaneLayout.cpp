@@ -7,9 +7,11 @@ namespace {
 
 constexpr std::size_t kKeptLines = 4096;
 
-bool isWordByte(unsigned char c)
+// In UTF-8 a letter outside ASCII continues in bytes of 0x80-0xBF, which are part of its word.
+bool isWordByte(unsigned char c, bool utf8)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0xC0;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0xC0 ||
+           (utf8 && c >= 0x80);
 }
 
 }  // namespace
@@ -99,15 +101,23 @@ PanePosition PaneLayout::at(PaneRow row, std::int32_t x) const
     const auto [start, end] = span(row);
     // The end of a row that wrapped is the next row's start: the caret there would show on the
     // next row, so this row's last place is before its last byte.
-    const std::size_t last = end < text.size() && end > start ? end - 1 : end;
+    const WrapMetrics& m = measure_.metrics;
+    const std::size_t last = end < text.size() && end > start ? panes::previousCharacter(text, end, m) : end;
     std::int64_t left = 0;
-    for (std::size_t i = start; i < last; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::int64_t right = c == '\t' ? nextTabStop(static_cast<std::int32_t>(left), measure_.metrics.tabStop)
-                                             : left + measure_.metrics.advance[c];
+    for (std::size_t i = start; i < last;) {
+        std::int64_t right = 0;
+        std::size_t next = i + 1;
+        if (text[i] == '\t') {
+            right = nextTabStop(static_cast<std::int32_t>(left), m.tabStop);
+        } else {
+            const CharacterStep step = characterAt(text, i, m);
+            right = left + step.advance;
+            next = i + step.length;
+        }
         if (x < (left + right) / 2)
             return {row.line, i};
         left = right;
+        i = next;
     }
     return {row.line, last};
 }
@@ -115,10 +125,11 @@ PanePosition PaneLayout::at(PaneRow row, std::int32_t x) const
 PanePosition PaneLayout::wordStart(PanePosition position) const
 {
     const std::string_view text = model_.line(position.line);
+    const bool utf8 = measure_.metrics.characters != nullptr;
     std::size_t i = std::min(position.column, text.size());
-    while (i > 0 && !isWordByte(static_cast<unsigned char>(text[i - 1])))
+    while (i > 0 && !isWordByte(static_cast<unsigned char>(text[i - 1]), utf8))
         --i;
-    while (i > 0 && isWordByte(static_cast<unsigned char>(text[i - 1])))
+    while (i > 0 && isWordByte(static_cast<unsigned char>(text[i - 1]), utf8))
         --i;
     return {position.line, i};
 }
@@ -126,12 +137,23 @@ PanePosition PaneLayout::wordStart(PanePosition position) const
 PanePosition PaneLayout::wordEnd(PanePosition position) const
 {
     const std::string_view text = model_.line(position.line);
+    const bool utf8 = measure_.metrics.characters != nullptr;
     std::size_t i = std::min(position.column, text.size());
-    while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i])))
+    while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i]), utf8))
         ++i;
-    while (i < text.size() && isWordByte(static_cast<unsigned char>(text[i])))
+    while (i < text.size() && isWordByte(static_cast<unsigned char>(text[i]), utf8))
         ++i;
     return {position.line, i};
+}
+
+PanePosition PaneLayout::nextCharacter(PanePosition position) const
+{
+    return {position.line, panes::nextCharacter(model_.line(position.line), position.column, measure_.metrics)};
+}
+
+PanePosition PaneLayout::previousCharacter(PanePosition position) const
+{
+    return {position.line, panes::previousCharacter(model_.line(position.line), position.column, measure_.metrics)};
 }
 
 void PaneLayout::forget() const

@@ -42,6 +42,10 @@ public:
     // The caret position nearest to x in the row.
     PanePosition at(PaneRow row, std::int32_t x) const;
 
+    // The places a character after and before the position, in its line.
+    PanePosition nextCharacter(PanePosition position) const;
+    PanePosition previousCharacter(PanePosition position) const;
+
     // Word boundaries for double-clicks and Ctrl+arrows: runs of letters and digits are words.
     PanePosition wordStart(PanePosition position) const;
     PanePosition wordEnd(PanePosition position) const;

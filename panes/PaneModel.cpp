@@ -2,6 +2,7 @@
 
 #include "panes/ByteGlyphs.h"
 #include "panes/LineBreaks.h"
+#include "panes/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,6 +108,7 @@ void PaneModel::appendLine(std::string_view bytes)
 std::string_view PaneModel::appendLine(std::size_t size, const Fill& fill)
 {
     settled();
+    streamOwnsLast_ = false;
     const bool ontoEmptyLast = lastLineEmpty();
     // The text goes onto an empty last line, and the line break after it starts a new one; after
     // a last line the user typed on, a line break comes first and none after.
@@ -372,8 +374,41 @@ void PaneModel::setLinesKept(const LinesKept& kept)
         enforceCapacity();
 }
 
+void PaneModel::appendStream(std::string_view bytes, std::string_view stamp)
+{
+    settled();
+    if (rowBound_)
+        trimToBound();
+    if (!streamOwnsLast_ && !lastLineEmpty())
+        lines_.push({});
+    streamOwnsLast_ = true;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin; at != end;) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* const stop = found == nullptr ? end : static_cast<const char*>(found);
+        if (stop != at) {
+            forgetRows(lines_.size() - 1);
+            if (lastLineEmpty())
+                lines_.extendLast(stamp);
+            lines_.extendLast(std::string_view(at, static_cast<std::size_t>(stop - at)));
+        }
+        if (stop == end)
+            break;
+        const std::string_view last = lines_.line(lines_.size() - 1);
+        if (!last.empty() && last.back() == '\r') {
+            forgetRows(lines_.size() - 1);
+            lines_.shortenLast(1);
+        }
+        lines_.push({});
+        at = stop + 1;
+    }
+    enforceCapacity();
+}
+
 void PaneModel::clear()
 {
+    streamOwnsLast_ = false;
     // An entry nothing has looked at goes unsplit, its lines uncounted.
     unsplit_.reset();
     cutPending_.reset();
@@ -384,7 +419,7 @@ void PaneModel::clear()
     firstUnknown_ = 0;
 }
 
-std::u16string PaneModel::text() const
+std::u16string PaneModel::text(bool utf8) const
 {
     settled();
     std::u16string out;
@@ -392,7 +427,7 @@ std::u16string PaneModel::text() const
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i > 0)
             out.push_back(u'\n');
-        out += glyphsOf(lines_.line(i));
+        out += utf8 ? utf8Glyphs(lines_.line(i), glyphOf) : glyphsOf(lines_.line(i));
     }
     return out;
 }
@@ -400,6 +435,7 @@ std::u16string PaneModel::text() const
 PanePosition PaneModel::replace(PanePosition from, PanePosition to, std::vector<std::string> replacement)
 {
     settled();
+    streamOwnsLast_ = false;
     if (to < from)
         std::swap(from, to);
     const std::size_t last = lines_.size() - 1;

@@ -67,6 +67,11 @@ public:
     // The bounded append of what `fill` writes, which is not copied again: returns those bytes
     // (also what follows a zero byte), valid until the pane next changes.
     std::string_view appendBounded(std::size_t size, const Fill& fill);
+    // The stream append, of a console's bytes: they continue the pane's last line where the
+    // stream left it (a line of another append's is left as it is), an LF starts a new line and
+    // a CR before it goes with it; `stamp` begins every line the bytes begin. Trims as the
+    // bounded append does, before the bytes go in.
+    void appendStream(std::string_view bytes, std::string_view stamp = {});
     void clear();
     // Beyond this many lines or bytes the oldest lines go whole (0: no limit).
     void setCapacity(std::size_t lines, std::size_t bytes);
@@ -96,8 +101,9 @@ public:
         settled();
         return frontCut_;
     }
-    // The whole text as shown, lines joined by '\n'.
-    std::u16string text() const;
+    // The whole text as shown, lines joined by '\n': each byte a character, or in UTF-8 each
+    // well-formed sequence.
+    std::u16string text(bool utf8 = false) const;
 
     // The user's edit: the bytes between from and to replaced by the given lines (at least one;
     // the first joins the text before `from`, the last the text after `to`). Returns the position
@@ -160,6 +166,7 @@ private:
     std::size_t lineCap_ = 0;
     std::size_t byteCap_ = 0;
     std::size_t capBatch_ = 1;  // lines that go at least, once over a cap
+    bool streamOwnsLast_ = false;  // the last line is one a stream append is still writing
 };
 
 }  // namespace panes

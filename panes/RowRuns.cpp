@@ -18,8 +18,11 @@ std::vector<RowRun> rowRuns(std::string_view line, std::size_t start, std::size_
             x = nextTabStop(static_cast<std::int32_t>(x), metrics.tabStop);
             ++i;
         } else {
-            for (; i < end && line[i] != '\t' && selected(i) == run.selected; ++i)
-                x += metrics.advance[static_cast<unsigned char>(line[i])];
+            while (i < end && line[i] != '\t' && selected(i) == run.selected) {
+                const CharacterStep step = characterAt(line, i, metrics);
+                x += step.advance;
+                i += step.length;
+            }
         }
         run.to = i;
         run.right = x;

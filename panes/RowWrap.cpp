@@ -1,5 +1,7 @@
 #include "panes/RowWrap.h"
 
+#include "panes/Utf8Text.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,31 +47,41 @@ std::size_t nextRowStart(std::string_view line, std::size_t start, const WrapMet
     const std::size_t n = line.size();
     if (m.width <= 0 || start >= n)
         return n;
-    // A rest that fits even if every byte were the widest needs no summing.
-    if (m.widest > 0 && static_cast<std::int64_t>(n - start) * m.widest <= m.width)
-        return n;
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    // A character outside ASCII may be wider than its bytes' advances in the table: the sums
+    // below hold only for a rest without one. Asked only of a rest short enough to fit a row.
+    const bool tableHolds = [&] {
+        if (m.characters == nullptr)
+            return true;
+        return n - start <= kSummedRest && !hasNonAscii(line.substr(start));
+    }();
+    // A rest that fits even if every byte were the widest needs no summing.
+    if (tableHolds && m.widest > 0 && static_cast<std::int64_t>(n - start) * m.widest <= m.width)
+        return n;
     // The same without tabs, which are told apart far faster than advances are summed: a log
     // line that fits its row, as most do, is known to fit without a look at each byte's glyph.
-    if (m.widestGlyph > 0 && static_cast<std::int64_t>(n - start) * m.widestGlyph <= m.width &&
+    if (tableHolds && m.widestGlyph > 0 && static_cast<std::int64_t>(n - start) * m.widestGlyph <= m.width &&
         std::memchr(bytes + start, '\t', n - start) == nullptr)
         return n;
-    if (n - start <= kSummedRest && widthBound(bytes + start, n - start, m) <= m.width)
+    if (tableHolds && n - start <= kSummedRest && widthBound(bytes + start, n - start, m) <= m.width)
         return n;
     std::int64_t x = 0;
     std::size_t afterBlank = 0;  // where the next row may start after the last blank seen; 0: none
-    for (std::size_t i = start; i < n; ++i) {
+    for (std::size_t i = start; i < n;) {
         const unsigned char c = bytes[i];
         if (isBlank(c)) {
             // Blanks hang past the edge: they never make a row wrap.
             x = c == '\t' ? nextTabStop(static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX / 2)), m.tabStop)
                           : x + m.advance[c];
-            afterBlank = i + 1;
+            afterBlank = ++i;
             continue;
         }
-        x += m.advance[c];
+        // A row never ends inside a character.
+        const CharacterStep step = characterAt(line, i, m);
+        x += step.advance;
         if (x > m.width && i > start)
             return afterBlank > start ? afterBlank : i;
+        i += step.length;
     }
     return n;
 }
@@ -108,11 +120,39 @@ std::size_t RowMeasure::rowStart(std::string_view line, int row) const
 std::int32_t rowX(std::string_view line, std::size_t start, std::size_t end, const WrapMetrics& m)
 {
     std::int64_t x = 0;
-    for (std::size_t i = start; i < end && i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        x = c == '\t' ? nextTabStop(static_cast<std::int32_t>(x), m.tabStop) : x + m.advance[c];
+    for (std::size_t i = start; i < end && i < line.size();) {
+        if (line[i] == '\t') {
+            x = nextTabStop(static_cast<std::int32_t>(x), m.tabStop);
+            ++i;
+            continue;
+        }
+        const CharacterStep step = characterAt(line, i, m);
+        x += step.advance;
+        i += step.length;
     }
     return static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX));
+}
+
+CharacterStep utf8CharacterAt(std::string_view line, std::size_t at, const WrapMetrics& m)
+{
+    const std::size_t length = utf8Length(line, at);
+    if (length == 1)
+        return {1, m.advance[static_cast<unsigned char>(line[at])]};
+    return {length, m.characters->advanceOf(utf8CodePoint(line, at, length))};
+}
+
+std::size_t nextCharacter(std::string_view line, std::size_t at, const WrapMetrics& m)
+{
+    if (at >= line.size())
+        return line.size();
+    return m.characters == nullptr ? at + 1 : at + utf8Length(line, at);
+}
+
+std::size_t previousCharacter(std::string_view line, std::size_t at, const WrapMetrics& m)
+{
+    if (at == 0)
+        return 0;
+    return m.characters == nullptr ? at - 1 : utf8PreviousStart(line, std::min(at, line.size()));
 }
 
 }  // namespace panes

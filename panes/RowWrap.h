@@ -11,6 +11,13 @@
 
 namespace panes {
 
+// The advance of a character outside ASCII, where a pane shows its bytes as UTF-8 text.
+class CharacterAdvances {
+public:
+    virtual ~CharacterAdvances() = default;
+    virtual std::int32_t advanceOf(char32_t codePoint) const = 0;
+};
+
 // Widths in 1/64 of a pixel, the toolkit's own unit, so sums are exact.
 struct WrapMetrics {
     std::array<std::int32_t, 256> advance{};
@@ -18,6 +25,9 @@ struct WrapMetrics {
     std::int32_t width = 0;     // the row's usable width; 0 or less: rows never wrap
     std::int32_t widest = 0;    // the largest advance, a tab's full stop included
     std::int32_t widestGlyph = 0;  // the largest advance of any byte but a tab
+    // Set where the pane shows UTF-8: a well-formed sequence is one character of this advance,
+    // every other byte one of the table's. Unset: every byte is a character.
+    const CharacterAdvances* characters = nullptr;
 
     // Sets widest and widestGlyph from the table and the tab stop.
     void finish();
@@ -44,6 +54,18 @@ void rowStarts(std::string_view line, const WrapMetrics& metrics, std::vector<st
 // the boundary at `end` of the row that starts at `start`.
 std::int32_t rowX(std::string_view line, std::size_t start, std::size_t end, const WrapMetrics& metrics);
 
+// The boundary after the character at `at`, and the one before it: a byte apart, or in UTF-8 a
+// character apart.
+std::size_t nextCharacter(std::string_view line, std::size_t at, const WrapMetrics& metrics);
+std::size_t previousCharacter(std::string_view line, std::size_t at, const WrapMetrics& metrics);
+
+// The character at `at` (not a tab): its bytes, and its advance.
+struct CharacterStep {
+    std::size_t length = 1;
+    std::int32_t advance = 0;
+};
+inline CharacterStep characterAt(std::string_view line, std::size_t at, const WrapMetrics& metrics);
+
 // The pane's wrapping at its font and width, as the pane's model asks for it.
 class RowMeasure {
 public:
@@ -66,5 +88,15 @@ public:
         return panes::nextRowStart(line, start, metrics);
     }
 };
+
+// Most characters are a byte: those are looked up here without a call.
+CharacterStep utf8CharacterAt(std::string_view line, std::size_t at, const WrapMetrics& metrics);
+inline CharacterStep characterAt(std::string_view line, std::size_t at, const WrapMetrics& metrics)
+{
+    const auto c = static_cast<unsigned char>(line[at]);
+    if (c < 0x80 || metrics.characters == nullptr)
+        return {1, metrics.advance[c]};
+    return utf8CharacterAt(line, at, metrics);
+}
 
 }  // namespace panes

@@ -22,6 +22,10 @@ void loadPaneChoices(const IniSnapshot& file, const std::vector<NamedPane>& pane
         if (const auto kept = panes::linesKeptFromText(file.ReadString(kViews, name + ".lines", ""),
                                                         p.pane->defaultLinesKept()))
             p.pane->chooseLinesKept(*kept);
+        // Where no choice is kept, the pane's own default stands.
+        p.pane->chooseTextAsUtf8(file.ReadString(kViews, name + ".utf8", flag(p.pane->textAsUtf8ByDefault())) == "1");
+        p.pane->chooseHideTerminalCodes(
+            file.ReadString(kViews, name + ".terminalcodes", flag(p.pane->hideTerminalCodesByDefault())) == "1");
         const std::string log = file.ReadString(kLogs, name, "");
         if (!log.empty())
             p.pane->startLog(QString::fromStdString(log), true);
@@ -42,6 +46,9 @@ std::vector<IniEntry> paneChoiceEntries(const std::vector<NamedPane>& panes)
         keep(kViews, name + ".timestamps", flag(p.pane->timeStamps()), "0");
         keep(kViews, name + ".lines", panes::linesKeptText(p.pane->linesKept()),
              panes::linesKeptText(p.pane->defaultLinesKept()));
+        keep(kViews, name + ".utf8", flag(p.pane->textAsUtf8()), flag(p.pane->textAsUtf8ByDefault()));
+        keep(kViews, name + ".terminalcodes", flag(p.pane->hideTerminalCodes()),
+             flag(p.pane->hideTerminalCodesByDefault()));
     }
     return entries;
 }

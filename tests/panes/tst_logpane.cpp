@@ -318,7 +318,8 @@ private slots:
             if (!action->isSeparator())
                 entries << action->text().remove('&');
         QCOMPARE(entries, (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All", "Log to file...", "Save as...",
-                                       "Clear", "Show as hex", "Time stamps", "Lines kept"}));
+                                       "Clear", "Show as hex", "Time stamps", "Text as UTF-8", "Hide terminal codes",
+                                       "Lines kept"}));
         menu->close();
     }
 
@@ -529,9 +530,9 @@ private slots:
             if (amp >= 0)
                 keys << text.mid(amp + 1, 1).toLower();
         }
-        QCOMPARE(keys.size(), 9);
+        QCOMPARE(keys.size(), 11);
         keys.removeDuplicates();
-        QCOMPARE(keys.size(), 9);
+        QCOMPARE(keys.size(), 11);
     }
 
     void menuChoosesTheLogFileAndSavesAndClears()
