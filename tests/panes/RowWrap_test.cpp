@@ -120,3 +120,75 @@ TEST(RowRuns, SplitAtTabsAndSelectionEdges)
 }
 
 }  // namespace
+
+namespace {
+
+// Characters outside ASCII by their code point: e acute two pixels, the euro sign three, an
+// emoji five; every byte of the table one pixel, as tenPixels() has it.
+class FewAdvances : public panes::CharacterAdvances {
+public:
+    std::int32_t advanceOf(char32_t c) const override
+    {
+        switch (c) {
+        case U'\u00e9': return 2 * 64;
+        case U'\u20ac': return 3 * 64;
+        case U'\U0001F600': return 5 * 64;
+        default: return 64;
+        }
+    }
+};
+
+struct Utf8WrapCase {
+    const char* what;
+    std::string line;
+    std::vector<std::uint32_t> starts;
+    std::int32_t endX;  // x at the line's end, within its last row, in pixels
+};
+
+void PrintTo(const Utf8WrapCase& c, std::ostream* os) { *os << c.what; }
+
+class Utf8RowWrap : public ::testing::TestWithParam<Utf8WrapCase> {};
+
+TEST_P(Utf8RowWrap, ACharacterIsMeasuredAndKeptWhole)
+{
+    const Utf8WrapCase& c = GetParam();
+    FewAdvances advances;
+    WrapMetrics m = tenPixels();
+    m.characters = &advances;
+    std::vector<std::uint32_t> starts;
+    panes::rowStarts(c.line, m, starts);
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(panes::rowX(c.line, starts.back(), c.line.size(), m), c.endX * 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8RowWrap,
+    ::testing::Values(
+        Utf8WrapCase{"ASCII as the table has it", "abcdefghijk", {0, 10}, 1},
+        Utf8WrapCase{"e acute two pixels, not a pixel a byte", "abcdefgh\xc3\xa9", {0}, 10},
+        Utf8WrapCase{"a character over the edge goes whole to the next row", "abcdefgh\xe2\x82\xac", {0, 8}, 3},
+        Utf8WrapCase{"four bytes, five pixels", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80", {0, 8}, 5},
+        Utf8WrapCase{"an invalid byte is one character of the table", "abcdefghi\xe9x", {0, 10}, 1},
+        Utf8WrapCase{"fits by the table's bytes, not by the character's advance", "abcdef\xf0\x9f\x98\x80", {0, 6}, 5}));
+
+TEST(Utf8RowWrap, CaretStepsGoByCharacters)
+{
+    FewAdvances advances;
+    WrapMetrics m = tenPixels();
+    const std::string line = "a\xc3\xa9\xf0\x9f\x98\x80\xe9z";  // a, e acute, emoji, a code page byte, z
+    std::vector<std::size_t> forward{0};
+    m.characters = &advances;
+    while (forward.back() < line.size())
+        forward.push_back(panes::nextCharacter(line, forward.back(), m));
+    EXPECT_EQ(forward, (std::vector<std::size_t>{0, 1, 3, 7, 8, 9}));
+    std::vector<std::size_t> back{line.size()};
+    while (back.back() > 0)
+        back.push_back(panes::previousCharacter(line, back.back(), m));
+    EXPECT_EQ(back, (std::vector<std::size_t>{9, 8, 7, 3, 1, 0}));
+    // Without the choice each byte is a place of its own.
+    m.characters = nullptr;
+    EXPECT_EQ(panes::nextCharacter(line, 1, m), 2u);
+    EXPECT_EQ(panes::previousCharacter(line, 7, m), 6u);
+}
+
+}  // namespace
