@@ -414,6 +414,31 @@ private slots:
         QVERIFY2(again.contains("mUDP.lines=2000000\n"), again.constData());
     }
 
+    void textChoicesComeBackAndOnlyThoseMadeAreWritten()
+    {
+        showNewForm();
+        form->DisplayMemo->chooseTextAsUtf8(true);
+        form->mClient1->chooseHideTerminalCodes(true);
+        QVERIFY(form->close());
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.contains("DisplayMemo.utf8=1\n"), saved.constData());
+        QVERIFY2(saved.contains("mClient1.terminalcodes=1\n"), saved.constData());
+        // A choice never made stays out of the file.
+        QVERIFY2(!saved.contains("mUDP.utf8") && !saved.contains("mClient2.terminalcodes") &&
+                     !saved.contains("DisplayMemo.terminalcodes") && !saved.contains("mClient1.utf8"),
+                 saved.constData());
+        form.reset();
+
+        showNewForm();
+        QVERIFY(form->DisplayMemo->textAsUtf8());
+        QVERIFY(!form->DisplayMemo->hideTerminalCodes());
+        QVERIFY(form->mClient1->hideTerminalCodes());
+        QVERIFY(!form->mUDP->textAsUtf8());
+        form->DisplayMemo->chooseTextAsUtf8(false);
+        QVERIFY(form->close());
+        QVERIFY(readAll(file).contains("DisplayMemo.utf8=0\n"));
+    }
+
     void sessionEndSavesTheFieldsToo()
     {
         showNewForm();
