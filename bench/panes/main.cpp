@@ -3,12 +3,18 @@
 // beside formatting the same lines into a std::vector<std::string>, in the same run. Then one
 // line without a blank of 128 KiB up to 1 MiB, doubling, appended, followed by the next entry
 // (which trims it) and painted: the time of each and its ratio to the half as long line (about 2
-// when the cost is linear), and the longest the event loop was held.
+// when the cost is linear), and the longest the event loop was held. Last, 64 MiB of a boot log
+// in reads of 4 KiB through the stream append, as the serial pane takes it (with its text
+// choices off, and on), beside a bare loop that copies each read into a buffer and counts its
+// line ends; and 32 MiB then 64 MiB of it, for the ratio.
 #include "common/BenchUtil.h"
 #include "panes/LogPane.h"
 
 #include <QApplication>
 #include <QPixmap>
+
+#include <algorithm>
+#include <cstring>
 
 #include <cstdio>
 #include <string>
@@ -60,6 +66,59 @@ double longLine(std::size_t n)
     const auto start = std::chrono::steady_clock::now();
     pane.appendBounded("Received from 127.0.0.1: '" + line + "'");
     pane.appendBounded("Client disconnecting: 127.0.0.1   Duration: 00:00:01");
+    pane.flush();
+    (void)pane.grab();
+    return bench::secondsSince(start);
+}
+
+// A boot log's bytes: kernel lines with colours in some, a progress count rewriting its line.
+std::string bootLog(std::size_t size)
+{
+    std::string log;
+    log.reserve(size + 128);
+    for (int i = 0; log.size() < size; ++i) {
+        log += "[    " + std::to_string(i / 1000) + "." + std::to_string(100000 + i % 1000) + "] ";
+        if (i % 7 == 0)
+            log += "\x1b[0;32m  OK  \x1b[0m ";
+        log += "usb 1-1: new high-speed USB device number " + std::to_string(i % 128) + " using ehci-platform";
+        log += i % 11 == 0 ? "\r" + std::to_string(i % 100) + "%\r\n" : "\r\n";
+    }
+    log.resize(size);
+    return log;
+}
+
+constexpr std::size_t kReadSize = 4096;
+
+double bareReads(const std::string& log)
+{
+    std::vector<char> buffer(kReadSize);
+    std::size_t lineEnds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; at < log.size(); at += kReadSize) {
+        const std::size_t n = std::min(kReadSize, log.size() - at);
+        std::memcpy(buffer.data(), log.data() + at, n);
+        lineEnds += static_cast<std::size_t>(std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
+    }
+    const double seconds = bench::secondsSince(start);
+    std::fprintf(stderr, "%zu\r", lineEnds);  // keeps the work from being optimised away
+    return seconds;
+}
+
+double streamReads(const std::string& log, bool choices)
+{
+    panes::LogPane pane;
+    pane.resize(535, 152);
+    pane.setTextAsUtf8(choices);
+    pane.setHideTerminalCodes(choices);
+    pane.show();
+    QCoreApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    int reads = 0;
+    for (std::size_t at = 0; at < log.size(); at += kReadSize) {
+        pane.appendStream(std::string_view(log).substr(at, kReadSize));
+        if (++reads % 64 == 0)
+            QCoreApplication::processEvents();
+    }
     pane.flush();
     (void)pane.grab();
     return bench::secondsSince(start);
@@ -127,6 +186,23 @@ int main(int argc, char* argv[])
         else
             std::printf("  %8zu bytes  %8.2f ms\n", n, seconds * 1e3);
         previous = seconds;
+    }
+
+    std::printf("a boot log through the stream append, in reads of %zu bytes:\n", kReadSize);
+    for (bool choices : {false, true}) {
+        double half = 0;
+        for (std::size_t mib : {32, 64}) {
+            const std::string log = bootLog(mib << 20);
+            const double bare = bareReads(log);
+            const double seconds = streamReads(log, choices);
+            std::printf("  %-34s %3zu MiB  %8.3f s  %8.0f MiB/s  ratio to bare reads %.2f", 
+                        choices ? "UTF-8, terminal codes hidden" : "choices off", mib, seconds, mib / seconds,
+                        seconds / bare);
+            if (half > 0)
+                std::printf("  ratio to half as much %.2f", seconds / half);
+            std::printf("\n");
+            half = seconds;
+        }
     }
     return 0;
 }
