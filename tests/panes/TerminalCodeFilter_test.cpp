@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"CAN aborts a sequence, the rest shows", "\x1b[12\x18" "34m", "34m"},
         CodeCase{"SUB aborts an OSC string", "\x1b]0;tit\x1a" "back", "back"},
         CodeCase{"ESC inside a sequence starts a new one", "\x1b[1\x1b[2mq", "q"},
-        CodeCase{"C0 controls but LF and TAB go", std::string("a\x07" "b\x08" "c\0d\te\x0c" "f\n", 14), "abcd\tef\n"},
+        CodeCase{"C0 controls but LF and TAB go", std::string("a\x07" "b\x08" "c\0d\te\x0c" "f\n", 12), "abcd\tef\n"},
         CodeCase{"DEL goes", "ab\x7f" "c", "abc"},
         CodeCase{"LF and TAB inside a CSI are still executed", "\x1b[1\n2\tm!", "\n\t!"},
         CodeCase{"CR LF stays a line end", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
