@@ -1107,8 +1107,14 @@ QVariant LogPane::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont:
         return paintFont_;
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return static_cast<int>(toPosition(query == Qt::ImCursorPosition ? caret_ : anchor_).column);
+    case Qt::ImAnchorPosition: {
+        const PanePosition at = toPosition(query == Qt::ImCursorPosition ? caret_ : anchor_);
+        // An input method counts in the surrounding text's UTF-16 units; in UTF-8 a character's
+        // bytes are fewer of them.
+        if (textAsUtf8_)
+            return static_cast<int>(glyphText(model_.line(at.line).substr(0, at.column)).size());
+        return static_cast<int>(at.column);
+    }
     case Qt::ImSurroundingText:
         return glyphText(model_.line(toPosition(caret_).line));
     default:

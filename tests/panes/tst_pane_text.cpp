@@ -196,6 +196,8 @@ private slots:
         pane->appendStream("a\xe2\x82\xac" "b");  // a, the euro sign (three bytes), b
         pane->flush();
         QCOMPARE(pane->caret().column, 5u);
+        // An input method is told the place in characters of the text it is shown: three.
+        QCOMPARE(pane->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
         QTest::keyClick(pane.get(), Qt::Key_Left);
         QCOMPARE(pane->caret().column, 4u);
         QTest::keyClick(pane.get(), Qt::Key_Left);
