@@ -216,6 +216,35 @@ private slots:
         QCOMPARE(paneLines(pane.get()), QStringList{u"a\u4e2db"_qs});
     }
 
+    void clearForgetsACharacterBegun()
+    {
+        auto pane = makePane();
+        pane->setTextAsUtf8(true);
+        receive(*pane, "ab\xc3");
+        pane->clearPane();
+        receive(*pane, "x");
+        QCOMPARE(paneLines(pane.get()), QStringList{"x"});
+    }
+
+    // Ctrl+Right goes to the end of a word, letters outside ASCII and all, up to the line's end.
+    void wordMovesTakeLettersOutsideAscii()
+    {
+        auto pane = makePane();
+        pane->setTextAsUtf8(true);
+        pane->show();
+        QApplication::setActiveWindow(pane.get());
+        QVERIFY(QTest::qWaitForWindowActive(pane.get()));
+        pane->setFocus();
+        pane->appendStream("caf\xc3\xa9 cr\xc3\xa8me");
+        pane->flush();
+        QTest::keyClick(pane.get(), Qt::Key_Home);
+        QTest::keyClick(pane.get(), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(pane->caret().column, 5u);
+        QTest::keyClick(pane.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(pane->selectedText(), u" cr\u00e8me"_qs);
+        QCOMPARE(pane->caret().column, 12u);
+    }
+
     void menuTogglesTheChoices()
     {
         auto pane = makePane();
