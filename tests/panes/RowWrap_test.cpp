@@ -185,6 +185,9 @@ TEST(Utf8RowWrap, CaretStepsGoByCharacters)
     while (back.back() > 0)
         back.push_back(panes::previousCharacter(line, back.back(), m));
     EXPECT_EQ(back, (std::vector<std::size_t>{9, 8, 7, 3, 1, 0}));
+    // At either end of the line there is no further to go.
+    EXPECT_EQ(panes::previousCharacter(line, 0, m), 0u);
+    EXPECT_EQ(panes::nextCharacter(line, line.size(), m), line.size());
     // Without the choice each byte is a place of its own.
     m.characters = nullptr;
     EXPECT_EQ(panes::nextCharacter(line, 1, m), 2u);
