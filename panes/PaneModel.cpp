@@ -349,6 +349,12 @@ void PaneModel::enforceCapacity()
     }
     if (drop > 0)
         dropFront(std::max(drop, capBatch_));
+    // A console that never sends a line end grows one line without end: past the byte cap its
+    // oldest bytes go, down to half the cap, so that the cut comes once per half a cap of bytes.
+    if (byteCap_ != 0 && lines_.size() == 1 && lines_.bytes() > byteCap_) {
+        forgetRows(0);
+        cutFront(lines_.bytes() - byteCap_ / 2);
+    }
 }
 
 void PaneModel::setCapacity(std::size_t lines, std::size_t bytes)

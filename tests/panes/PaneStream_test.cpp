@@ -116,4 +116,25 @@ TEST(StreamAppendBound, ALongLineGrowingByBytesKeepsThemAll)
     EXPECT_EQ(model.line(0), expected);
 }
 
+// A console that never sends a line end, in a pane that keeps lines by count and bytes: its one
+// line keeps its newest bytes within the cap instead of growing for as long as the board talks.
+TEST(StreamAppendBound, ALineWithoutEndStaysWithinTheByteCap)
+{
+    TenColumns measure;
+    panes::PaneModel model(measure);
+    model.setLinesKept(panes::LinesKept{100, 1000, 10});
+    std::string sent;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string read = std::to_string(i) + ",";
+        model.appendStream(read);
+        sent += read;
+        ASSERT_LE(model.bytes(), 1000u) << "after read " << i;
+    }
+    ASSERT_EQ(model.lineCount(), 1u);
+    // What is kept is the newest bytes, each as sent.
+    const std::string_view kept = model.line(0);
+    EXPECT_GE(kept.size(), 500u);
+    EXPECT_EQ(kept, std::string_view(sent).substr(sent.size() - kept.size()));
+}
+
 }  // namespace
