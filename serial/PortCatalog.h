@@ -8,7 +8,7 @@ namespace serial {
 struct PortEntry {
     std::string path;         // what opens it: "/dev/ttyUSB0", "COM3"
     std::string description;  // the system's words for it, "" where it has none
-    std::string stableName;   // Linux: its name under /dev/serial/by-id/, "" where it has none
+    std::string stableName;   // Linux: its link under /dev/serial/by-id/ (the whole path), "" where it has none
     bool operator==(const PortEntry&) const = default;
 };
 
@@ -19,5 +19,7 @@ bool pathPresent(const std::string& path);
 // The stable name of the device at the path ("" where it has none): the by-id link that leads
 // to it, which stays the same when the device comes back under another number.
 std::string stableNameOf(const std::string& path);
+// The same among the links in another folder than the system's.
+std::string stableNameIn(const std::string& linkFolder, const std::string& path);
 
 }  // namespace serial

@@ -1,0 +1,79 @@
+#include "serial/SerialChannel.h"
+
+#include "panes/LogPane.h"
+
+namespace serial {
+
+SerialChannel::SerialChannel(SerialDevice& device, panes::LogPane& pane) : device_(device), pane_(pane)
+{
+    setHandlers({});
+}
+
+void SerialChannel::setHandlers(SerialDevice::Handlers handlers)
+{
+    handlers_ = std::move(handlers);
+    device_.setHandlers({
+        [this] {
+            if (handlers_.readable)
+                handlers_.readable();
+        },
+        [this](std::uint64_t bytes) {
+            counts_.sent += bytes;
+            if (handlers_.taken)
+                handlers_.taken(bytes);
+        },
+        [this](const std::string& why) {
+            if (handlers_.gone)
+                handlers_.gone(why);
+        },
+    });
+}
+
+bool SerialChannel::open(const std::string& path, const PortSettings& settings, std::string& why)
+{
+    counts_ = {};
+    handed_ = 0;
+    return device_.open(path, settings, why);
+}
+
+void SerialChannel::close()
+{
+    device_.close();
+}
+
+std::size_t SerialChannel::read(char* room, std::size_t size)
+{
+    const std::size_t got = device_.read(room, size);
+    counts_.received += got;
+    return got;
+}
+
+bool SerialChannel::send(std::string_view bytes, std::string& why)
+{
+    if (!device_.isOpen()) {
+        why = "the port is not open";
+        return false;
+    }
+    if (!device_.write(bytes, why))
+        return false;
+    handed_ += bytes.size();
+    return true;
+}
+
+std::size_t SerialChannel::waiting() const
+{
+    return device_.waiting();
+}
+
+net::Delivery SerialChannel::delivery() const
+{
+    // The device tells what it took, never what the far end received.
+    return {handed_, counts_.sent, false, !device_.isOpen()};
+}
+
+void SerialChannel::report(const std::string& line)
+{
+    pane_.appendBounded(line);
+}
+
+}  // namespace serial

@@ -1,0 +1,49 @@
+#pragma once
+// What the serial page's send field sends through: the port, and the page's pane for the lines
+// of a repeat or a file send. The port's news passes through it, so that it counts what the
+// port received and what the device took since the port was opened.
+#include "sending/SendChannel.h"
+#include "serial/SerialDevice.h"
+
+#include <cstdint>
+
+namespace panes {
+class LogPane;
+}
+
+namespace serial {
+
+class SerialChannel : public sending::SendChannel {
+public:
+    SerialChannel(SerialDevice& device, panes::LogPane& pane);
+
+    // The page's handlers, told after the channel has counted what they tell.
+    void setHandlers(SerialDevice::Handlers handlers);
+    // Opens the port through the channel, whose counts start again from nothing.
+    bool open(const std::string& path, const PortSettings& settings, std::string& why);
+    void close();
+    // What has arrived, counted as received.
+    std::size_t read(char* room, std::size_t size);
+
+    struct Counts {
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;  // taken by the device
+        bool operator==(const Counts&) const = default;
+    };
+    Counts counts() const { return counts_; }
+
+    bool send(std::string_view bytes, std::string& why) override;
+    std::size_t waiting() const override;
+    net::Delivery delivery() const override;
+    void report(const std::string& line) override;
+    std::string endedText() const override { return "the port closed"; }
+
+private:
+    SerialDevice& device_;
+    panes::LogPane& pane_;
+    SerialDevice::Handlers handlers_;
+    Counts counts_;
+    std::uint64_t handed_ = 0;
+};
+
+}  // namespace serial
