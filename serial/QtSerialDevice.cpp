@@ -113,10 +113,7 @@ QtSerialDevice::QtSerialDevice()
         if (handlers_.readable)
             handlers_.readable();
     });
-    base::guardedConnect(&port_, &QSerialPort::bytesWritten, &context_, [this](qint64 bytes) {
-        if (handlers_.taken && bytes > 0)
-            handlers_.taken(static_cast<std::uint64_t>(bytes));
-    });
+    base::guardedConnect(&port_, &QSerialPort::bytesWritten, &context_, [this](qint64) { tellTaken(); });
     base::guardedConnect(&port_, &QSerialPort::errorOccurred, &context_,
                          [this](QSerialPort::SerialPortError error) { failed(error); });
 }
@@ -160,6 +157,8 @@ bool QtSerialDevice::open(const std::string& path, const PortSettings& settings,
         }
     }
     ++session_;
+    queued_ = 0;
+    told_ = 0;
     settings_ = PortSettings{9600, 8, Parity::None, StopBits::One, FlowControl::None};
     if (!applyAll(settings, why)) {
         close();
@@ -256,6 +255,8 @@ bool QtSerialDevice::write(std::string_view bytes, std::string& why)
     if (bytes.empty())
         return true;
     const qint64 queued = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (queued > 0)
+        queued_ += static_cast<std::uint64_t>(queued);
     if (queued != static_cast<qint64>(bytes.size())) {
         why = port_.isOpen() ? systemWords(port_.errorString()) : "the port went away";
         return false;
@@ -334,6 +335,21 @@ std::optional<ModemStatus> QtSerialDevice::modemStatus(std::string& why)
     return status;
 }
 
+void QtSerialDevice::tellTaken()
+{
+    // Qt Serial Port tells of a write at its next one, and not of one made while it tells (a
+    // handler that writes more, as a file send does): what it took is what it no longer holds.
+    while (port_.isOpen()) {
+        const std::uint64_t taken = queued_ - static_cast<std::uint64_t>(port_.bytesToWrite());
+        if (taken <= told_)
+            return;
+        const std::uint64_t more = taken - told_;
+        told_ = taken;
+        if (handlers_.taken)
+            handlers_.taken(more);
+    }
+}
+
 void QtSerialDevice::failed(QSerialPort::SerialPortError error)
 {
     // A refused setting or line switch is answered where it was asked; only these end the port.
@@ -341,6 +357,10 @@ void QtSerialDevice::failed(QSerialPort::SerialPortError error)
         return;
     if (!port_.isOpen())
         return;
+    // What it wrote since it last told of a write went too; it tells of it at its next write only.
+    const std::uint64_t taken = queued_ - static_cast<std::uint64_t>(port_.bytesToWrite());
+    const std::uint64_t more = taken > told_ ? taken - told_ : 0;
+    told_ += more;
     port_.close();
     port_.clearError();
     // Qt Serial Port's words here are often those of a later call than the one that failed.
@@ -350,7 +370,11 @@ void QtSerialDevice::failed(QSerialPort::SerialPortError error)
                                                      : "it was removed or stopped working";
     const std::uint64_t session = ++session_;
     // Qt may say this inside a call the page made (a write, a line switch): told after it.
-    base::post(&context_, [this, session, reason = endReason_] {
+    base::post(&context_, [this, session, more, reason = endReason_] {
+        if (session != session_)
+            return;
+        if (more > 0 && handlers_.taken)
+            handlers_.taken(more);
         if (session == session_ && handlers_.gone)
             handlers_.gone(reason);
     });

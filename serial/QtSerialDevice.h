@@ -45,6 +45,7 @@ private:
     // A line switch or a look at the lines, which a port without modem lines refuses.
     bool lineCall(bool done, std::string& why);
     void failed(QSerialPort::SerialPortError error);
+    void tellTaken();
 
     QObject context_;  // what the port's notifications and the posted news of its end run in
     QSerialPort port_;
@@ -52,6 +53,8 @@ private:
     std::string path_;
     std::string endReason_ = "the port is not open";
     PortSettings settings_;
+    std::uint64_t queued_ = 0;  // handed to Qt Serial Port since the open
+    std::uint64_t told_ = 0;    // of those, what the page was told the device took
     // Each open and close begins a new one, so that the news of an end that a close or another
     // open overtook is dropped.
     std::uint64_t session_ = 0;

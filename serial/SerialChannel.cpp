@@ -2,6 +2,8 @@
 
 #include "panes/LogPane.h"
 
+#include <algorithm>
+
 namespace serial {
 
 SerialChannel::SerialChannel(SerialDevice& device, panes::LogPane& pane) : device_(device), pane_(pane)
@@ -19,7 +21,8 @@ void SerialChannel::setHandlers(SerialDevice::Handlers handlers)
         },
         [this](std::uint64_t bytes) {
             counts_.sent += bytes;
-            if (handlers_.taken)
+            // Of a port that has closed, only the count: nothing more can be written to it.
+            if (handlers_.taken && device_.isOpen())
                 handlers_.taken(bytes);
         },
         [this](const std::string& why) {
@@ -39,6 +42,14 @@ bool SerialChannel::open(const std::string& path, const PortSettings& settings, 
 void SerialChannel::close()
 {
     device_.close();
+}
+
+SerialChannel::Counts SerialChannel::counts() const
+{
+    Counts counts = counts_;
+    if (device_.isOpen())
+        counts.sent = std::max<std::uint64_t>(counts.sent, handed_ - std::min<std::uint64_t>(handed_, device_.waiting()));
+    return counts;
 }
 
 std::size_t SerialChannel::read(char* room, std::size_t size)
@@ -68,7 +79,7 @@ std::size_t SerialChannel::waiting() const
 net::Delivery SerialChannel::delivery() const
 {
     // The device tells what it took, never what the far end received.
-    return {handed_, counts_.sent, false, !device_.isOpen()};
+    return {handed_, counts().sent, false, !device_.isOpen()};
 }
 
 void SerialChannel::report(const std::string& line)

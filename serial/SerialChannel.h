@@ -30,7 +30,7 @@ public:
         std::uint64_t sent = 0;  // taken by the device
         bool operator==(const Counts&) const = default;
     };
-    Counts counts() const { return counts_; }
+    Counts counts() const;
 
     bool send(std::string_view bytes, std::string& why) override;
     std::size_t waiting() const override;
@@ -42,6 +42,8 @@ private:
     SerialDevice& device_;
     panes::LogPane& pane_;
     SerialDevice::Handlers handlers_;
+    // What the device was told of; while it is open, what it no longer holds is what it took,
+    // also before it tells.
     Counts counts_;
     std::uint64_t handed_ = 0;
 };

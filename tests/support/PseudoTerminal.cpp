@@ -1,5 +1,7 @@
 #include "support/PseudoTerminal.h"
 
+#include <QTimer>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -48,10 +50,11 @@ void PseudoTerminal::send(const QByteArray& bytes)
     writeSome();
 }
 
-void PseudoTerminal::stopReading()
+void PseudoTerminal::setReading(bool on)
 {
+    reading_ = on;
     if (readNotifier_)
-        readNotifier_->setEnabled(false);
+        readNotifier_->setEnabled(on);
 }
 
 void PseudoTerminal::closeMaster()
@@ -72,11 +75,17 @@ void PseudoTerminal::readSome()
             received_.append(room, got);
             continue;
         }
-        // EAGAIN: all there was; EIO: no slave open now, which is no end for the master.
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 && errno == EIO && readNotifier_)
+        // EAGAIN: all there was. EIO: no slave is open now, which the master keeps telling until
+        // one is: looked at again in a moment instead.
+        if (got < 0 && errno == EIO && readNotifier_) {
             readNotifier_->setEnabled(false);
+            QTimer::singleShot(5, readNotifier_.get(), [this] {
+                if (readNotifier_)
+                    readNotifier_->setEnabled(reading_);
+            });
+        }
         return;
     }
 }

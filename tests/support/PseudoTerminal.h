@@ -28,8 +28,11 @@ public:
     const QByteArray& received() const { return received_; }
     // Whether the master holds nothing more to write.
     bool sentAll() const { return outgoing_.isEmpty(); }
-    // Stops collecting, so that what the device writes stays in the line and then in the device.
-    void stopReading();
+    // Stops and starts collecting: while stopped, what the device writes stays in the line and
+    // then in the device.
+    void setReading(bool on);
+    // Collects what the line holds now, without the event loop.
+    void readNow() { readSome(); }
     void closeMaster();
 
     // The line's settings as the terminal layer holds them, read through the master.
@@ -55,6 +58,7 @@ private:
     std::string slavePath_;
     QByteArray received_;
     QByteArray outgoing_;
+    bool reading_ = true;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
 };
