@@ -179,9 +179,13 @@ void FileSend::pumpStream()
         return;
     pumping_ = true;
     nextCheck_ = sent_;
+    // A slow line holds less at once, so that a stop takes effect soon.
+    const std::size_t slower = channel_->mostWaiting();
+    const std::size_t most = slower > 0 ? std::min(slower, kMostWaiting) : kMostWaiting;
+    const std::size_t chunk = std::min(kChunk, most);
     // What the file held when the send began is what goes.
-    while (active_ && sent_ < size_ && channel_->waiting() < kMostWaiting) {
-        const auto piece = readPiece(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - sent_)));
+    while (active_ && sent_ < size_ && channel_->waiting() < most) {
+        const auto piece = readPiece(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size_ - sent_)));
         if (!piece)
             break;
         std::string why;

@@ -55,7 +55,8 @@ public:
     void dataTaken();
 
     // What is read from the file at once, and how much may wait in a connection before another
-    // piece is read: at most kMostWaiting + kChunk bytes of the file are held at any time.
+    // piece is read: at most kMostWaiting + kChunk bytes of the file are held at any time. A
+    // channel that asks for less (SendChannel::mostWaiting) gets at most twice what it asks.
     static constexpr std::size_t kChunk = 64 * 1024;
     static constexpr std::size_t kMostWaiting = 256 * 1024;
 

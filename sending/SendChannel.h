@@ -28,6 +28,9 @@ public:
     // How far the bytes handed to send() on this connection have got; after its end, as far as
     // they had got then. Datagrams are gone once sent, so nothing is ever on its way.
     virtual net::Delivery delivery() const { return {}; }
+    // How much of a file may wait in a connection slower than most (a serial line) before more
+    // is read, so that a stop takes effect soon; 0: the file send's usual amount.
+    virtual std::size_t mostWaiting() const { return 0; }
     // A line of the field's pane.
     virtual void report(const std::string& line) = 0;
 

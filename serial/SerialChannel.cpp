@@ -36,7 +36,23 @@ bool SerialChannel::open(const std::string& path, const PortSettings& settings, 
 {
     counts_ = {};
     handed_ = 0;
+    baud_ = settings.baud;
     return device_.open(path, settings, why);
+}
+
+bool SerialChannel::apply(const PortSettings& settings, std::string& why)
+{
+    if (!device_.apply(settings, why))
+        return false;
+    baud_ = settings.baud;
+    return true;
+}
+
+std::size_t SerialChannel::mostWaiting() const
+{
+    // Ten bits a byte: a start bit, eight data bits, a stop bit.
+    constexpr std::size_t kLeast = 256;
+    return std::max(kLeast, static_cast<std::size_t>(baud_ > 0 ? baud_ : 0) / 10);
 }
 
 void SerialChannel::close()

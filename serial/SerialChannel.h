@@ -22,6 +22,8 @@ public:
     // Opens the port through the channel, whose counts start again from nothing.
     bool open(const std::string& path, const PortSettings& settings, std::string& why);
     void close();
+    // A changed set-up, applied through the channel, which paces a file send by the rate.
+    bool apply(const PortSettings& settings, std::string& why);
     // What has arrived, counted as received.
     std::size_t read(char* room, std::size_t size);
 
@@ -37,6 +39,9 @@ public:
     net::Delivery delivery() const override;
     void report(const std::string& line) override;
     std::string endedText() const override { return "the port closed"; }
+    // About a second of the line at its rate: a file send stopped at 115200 baud ends within
+    // two seconds, not after half a minute of what it had queued.
+    std::size_t mostWaiting() const override;
 
 private:
     SerialDevice& device_;
@@ -46,6 +51,7 @@ private:
     // also before it tells.
     Counts counts_;
     std::uint64_t handed_ = 0;
+    std::int32_t baud_ = PortSettings{}.baud;
 };
 
 }  // namespace serial

@@ -137,10 +137,23 @@ private slots:
         QCOMPARE(testsupport::paneLines(&page.pane), QStringList{"Repeat done: 3 sent"});
     }
 
+    void aFileSendIsPacedByThePort_data()
+    {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("mostWaiting");
+        // About two seconds of the line: ten bits a byte.
+        QTest::newRow("115200 baud") << 115200 << 2 * 11520;
+        QTest::newRow("9600 baud") << 9600 << 2 * 960;
+        // A fast line holds what a network connection does: 256 KiB and a piece of 64 KiB.
+        QTest::newRow("3000000 baud") << 3000000 << 320 * 1024;
+    }
+
     void aFileSendIsPacedByThePort()
     {
-        // A far end that takes nothing holds the file back in the file, not in memory: what waits
-        // in the port stays within what a file send keeps in flight.
+        // A far end that takes nothing holds the file back in the file, not in memory, and a
+        // stop then ends the send soon.
+        QFETCH(int, baud);
+        QFETCH(int, mostWaiting);
         PseudoTerminal pty;
         QVERIFY(pty.ok());
         QTemporaryDir dir;
@@ -149,7 +162,10 @@ private slots:
         const QString path = testsupport::writeTestFile(dir, "blob.bin", file);
         QVERIFY(!path.isEmpty());
         Page page;
-        QVERIFY(page.open(pty));
+        std::string why;
+        QVERIFY(page.channel.open(pty.slavePath(), {baud, 8, serial::Parity::None, serial::StopBits::One,
+                                                    serial::FlowControl::None},
+                                  why));
         pty.setReading(false);
         QStringList lines;
         bool ended = false;
@@ -157,13 +173,13 @@ private slots:
                                [&] { ended = true; });
         page.onTaken = [&] { send.dataTaken(); };
         send.startStream(page.channel);
-        std::size_t mostWaiting = page.channel.waiting();
+        std::size_t most = page.channel.waiting();
         for (int turn = 0; turn < 100; ++turn) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            mostWaiting = std::max(mostWaiting, page.channel.waiting());
+            most = std::max(most, page.channel.waiting());
         }
-        QVERIFY(mostWaiting > 0);
-        QVERIFY(mostWaiting <= sending::FileSend::kMostWaiting + sending::FileSend::kChunk);
+        QVERIFY(most > std::size_t(mostWaiting) / 4);
+        QVERIFY2(most <= std::size_t(mostWaiting), qPrintable(QString::number(most)));
         QVERIFY(page.channel.delivery().handed < std::uint64_t(file.size()) / 2);
         QCOMPARE(ended, false);
 
