@@ -82,29 +82,6 @@ std::intptr_t handleValue(Handle handle)
 constexpr std::array kSettingsInOrder = {Setting::Baud, Setting::DataBits, Setting::Parity, Setting::StopBits,
                                          Setting::Flow};
 
-bool sameSetting(Setting which, const PortSettings& a, const PortSettings& b)
-{
-    switch (which) {
-    case Setting::Baud: return a.baud == b.baud;
-    case Setting::DataBits: return a.dataBits == b.dataBits;
-    case Setting::Parity: return a.parity == b.parity;
-    case Setting::StopBits: return a.stopBits == b.stopBits;
-    case Setting::Flow: return a.flow == b.flow;
-    }
-    return false;
-}
-
-void copySetting(Setting which, const PortSettings& from, PortSettings& to)
-{
-    switch (which) {
-    case Setting::Baud: to.baud = from.baud; break;
-    case Setting::DataBits: to.dataBits = from.dataBits; break;
-    case Setting::Parity: to.parity = from.parity; break;
-    case Setting::StopBits: to.stopBits = from.stopBits; break;
-    case Setting::Flow: to.flow = from.flow; break;
-    }
-}
-
 }  // namespace
 
 QtSerialDevice::QtSerialDevice()
@@ -147,7 +124,6 @@ bool QtSerialDevice::open(const std::string& path, const PortSettings& settings,
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     port_.setReadBufferSize(kReadBuffer);
-    port_.clearError();
     if (!port_.open(QIODevice::ReadWrite)) {
         switch (port_.error()) {
         case QSerialPort::DeviceNotFoundError: return openFailed(why, "no such port");
@@ -196,33 +172,32 @@ bool QtSerialDevice::apply(const PortSettings& settings, std::string& why)
 
 bool QtSerialDevice::applyAll(const PortSettings& wanted, std::string& why)
 {
+    // Every setting, also those that seem unchanged: what the port has is never guessed.
     for (const Setting which : kSettingsInOrder) {
-        if (!applyOne(which, wanted, why))
+        if (!applyOne(which, wanted, why)) {
+            // Qt Serial Port keeps what it was told as the port's setting: told the old ones
+            // again, it and the port agree once more.
+            for (const Setting back : kSettingsInOrder)
+                setQt(back, settings_);
+            port_.clearError();
             return false;
+        }
     }
+    settings_ = wanted;
     return true;
 }
 
 bool QtSerialDevice::applyOne(Setting which, const PortSettings& wanted, std::string& why)
 {
-    if (sameSetting(which, wanted, settings_))
-        return true;
     port_.clearError();
     bool done = setQt(which, wanted);
     // Qt Serial Port may report a refusal and still answer true.
     done = done && port_.error() == QSerialPort::NoError &&
            portsystem::holds(handleValue(port_.handle()), which, wanted);
     port_.clearError();
-    if (!done) {
+    if (!done)
         why = refusedText(which, wanted);
-        // Qt Serial Port keeps what it was told as the port's setting: told the old one again, it
-        // sets the rest as the port has them.
-        setQt(which, settings_);
-        port_.clearError();
-        return false;
-    }
-    copySetting(which, wanted, settings_);
-    return true;
+    return done;
 }
 
 bool QtSerialDevice::setQt(Setting which, const PortSettings& settings)

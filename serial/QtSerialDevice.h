@@ -38,7 +38,7 @@ public:
 
 private:
     bool openFailed(std::string& why, std::string reason);
-    // One setting, where it differs from what the port has; false, with why, where refused.
+    // One setting; false, with why, where refused.
     bool applyOne(Setting which, const PortSettings& wanted, std::string& why);
     bool setQt(Setting which, const PortSettings& settings);
     bool applyAll(const PortSettings& wanted, std::string& why);
@@ -52,7 +52,7 @@ private:
     Handlers handlers_;
     std::string path_;
     std::string endReason_ = "the port is not open";
-    PortSettings settings_;
+    PortSettings settings_;  // what the port was last set up with whole
     std::uint64_t queued_ = 0;  // handed to Qt Serial Port since the open
     std::uint64_t told_ = 0;    // of those, what the page was told the device took
     // Each open and close begins a new one, so that the news of an end that a close or another

@@ -17,7 +17,8 @@ class SerialChannel : public sending::SendChannel {
 public:
     SerialChannel(SerialDevice& device, panes::LogPane& pane);
 
-    // The page's handlers, told after the channel has counted what they tell.
+    // The page's handlers, told after the channel has counted what they tell. The channel holds
+    // the device's handlers: the page sets its own here, never on the device.
     void setHandlers(SerialDevice::Handlers handlers);
     // Opens the port through the channel, whose counts start again from nothing.
     bool open(const std::string& path, const PortSettings& settings, std::string& why);

@@ -226,6 +226,8 @@ private slots:
                 QCOMPARE(port.device->apply(settings, why), !refused);
                 if (refused) {
                     QCOMPARE(QString::fromStdString(why), "the device refuses " + dropped);
+                    // What was set before the refusal is set back: the port runs as it did.
+                    QCOMPARE(pty.line()->speed, 115200u);
                     QVERIFY(port.device->isOpen());
                     QVERIFY(port.write("usable"));
                     QTRY_COMPARE_WITH_TIMEOUT(pty.received().right(6), QByteArray("usable"), kWait);
