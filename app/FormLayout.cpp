@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -151,6 +152,9 @@ void TTcpSrvForm::buildLayout()
     TabSheet2->setObjectName("TabSheet2");
     PageControl1->addTab(TabSheet1, "TCP");
     PageControl1->addTab(TabSheet2, "UDP");
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName("TabSheet3");
+    PageControl1->addTab(TabSheet3, "Serial");
 
     ToolPanel = place(new QFrame(TabSheet1), "ToolPanel", {0, 0, 537, 201});
     ToolPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -202,12 +206,16 @@ void TTcpSrvForm::buildLayout()
     // next comes.
     mUDP->setLinesKept(panes::LinesKept{2000000, std::size_t{128} << 20, 1});
 
+    buildSerialPage();
+
     // Tab moves through each container in the layout's order, starting at the tab strip; the
     // server's send row comes after the controls the layout always had.
     QWidget* order[] = {PageControl1->tabBar(), DisplayMemo, txtPort,   chkListen,    txtIPC1,   txtPortC1,  txtSend1,
                         mClient1,     chkC1,       txtIPC2,   txtPortC2,    txtSend2,  mClient2,   chkC2,
                         cmbSessions,  btDisconnect, txtSendSrv, btAnswers,  txtUDPIP,  txtUDPport, btSend,
-                        udpsend,      mUDP,        txtUDPportC, Button3};
+                        udpsend,      mUDP,        txtUDPportC, Button3,   cmbSerialPort, cmbBaud, chkOpen,
+                        cmbDataBits,  cmbParity,   cmbStopBits, cmbFlow,   chkReopen, chkDtr,     chkRts,
+                        btResetPulse, btSendBreak, txtSendSerial, mSerial};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -235,4 +243,52 @@ void TTcpSrvForm::buildLayout()
     for (QWidget* beside : std::initializer_list<QWidget*>{Label9, txtUDPport, Label11, txtUDPportC, Button3, btSend})
         growing_.add(beside, toTheRight, PageControl1);
     growing_.add(mUDP, all, PageControl1);
+    // The "Serial" page's port box and send field take its width, the pane the rest.
+    for (QWidget* field : {static_cast<QWidget*>(cmbSerialPort), static_cast<QWidget*>(txtSendSerial)})
+        growing_.add(field, across, PageControl1);
+    for (QWidget* beside : std::initializer_list<QWidget*>{Label15, cmbBaud, chkOpen, lblSerialCounters})
+        growing_.add(beside, toTheRight, PageControl1);
+    growing_.add(mSerial, all, PageControl1);
+}
+
+void TTcpSrvForm::buildSerialPage()
+{
+    QWidget* page = TabSheet3;
+    // The port and how fast, and opening it.
+    Label14 = label(page, "Label14", {8, 12, 19, 13}, "P&ort");
+    cmbSerialPort = combo(page, "cmbSerialPort", {44, 8, 245, 21}, "Choose or type the serial port of the board");
+    Label15 = label(page, "Label15", {298, 12, 24, 13}, "&Baud");
+    cmbBaud = combo(page, "cmbBaud", {334, 8, 83, 21}, "Choose or type the baud rate");
+    chkOpen = check(page, "chkOpen", {432, 10, 97, 17}, "Open", "Check to open the port");
+    // How each character is framed, and the flow control.
+    Label16 = label(page, "Label16", {8, 40, 24, 13}, "&Data");
+    cmbDataBits = combo(page, "cmbDataBits", {44, 36, 41, 21}, "Data bits");
+    Label17 = label(page, "Label17", {90, 40, 30, 13}, "Pa&rity");
+    cmbParity = combo(page, "cmbParity", {130, 36, 51, 21}, "Parity");
+    Label18 = label(page, "Label18", {186, 40, 24, 13}, "S&top");
+    cmbStopBits = combo(page, "cmbStopBits", {218, 36, 43, 21}, "Stop bits");
+    Label19 = label(page, "Label19", {266, 40, 24, 13}, "&Flow");
+    cmbFlow = combo(page, "cmbFlow", {304, 36, 81, 21}, "Flow control");
+    chkReopen = check(page, "chkReopen", {396, 38, 137, 17}, "Reopen when it returns",
+                      "Open the port again when its device comes back after going away");
+    // The output lines, the timed pulses on them and the input lines.
+    chkDtr = check(page, "chkDtr", {8, 68, 49, 17}, "DTR", "Data Terminal Ready, raised while checked");
+    chkRts = check(page, "chkRts", {60, 68, 49, 17}, "RTS", "Request To Send, raised while checked");
+    btResetPulse = button(page, "btResetPulse", {112, 66, 81, 21}, "Reset pulse",
+                          "Drop DTR and RTS for a moment (right click: how long)");
+    btSendBreak = button(page, "btSendBreak", {198, 66, 75, 21}, "Send break", "Hold the line at break (right click: how long)");
+    lblModemStatus = label(page, "lblModemStatus", {284, 70, 249, 13}, "");
+    lblModemStatus->setToolTip("The modem lines the board drives, while the port is open");
+    // What to send, and how many bytes went each way since the port was opened.
+    Label20 = label(page, "Label20", {8, 98, 25, 13}, "&Send");
+    txtSendSerial = edit<text::LongLineEdit>(page, "txtSendSerial", {44, 94, 293, 21}, "",
+                                             "Enter data and press return to send it to the port");
+    lblSerialCounters = label(page, "lblSerialCounters", {344, 98, 189, 13}, "");
+    mSerial = pane(page, "mSerial", {8, 122, 521, 391},
+                   "What the board sends; with the focus here, what you type goes to the port");
+    for (const auto& [caption, buddy] : {std::pair{Label14, static_cast<QWidget*>(cmbSerialPort)}, std::pair{Label15, static_cast<QWidget*>(cmbBaud)},
+                                         std::pair{Label16, static_cast<QWidget*>(cmbDataBits)}, std::pair{Label17, static_cast<QWidget*>(cmbParity)},
+                                         std::pair{Label18, static_cast<QWidget*>(cmbStopBits)}, std::pair{Label19, static_cast<QWidget*>(cmbFlow)},
+                                         std::pair{Label20, static_cast<QWidget*>(txtSendSerial)}})
+        caption->setBuddy(buddy);
 }

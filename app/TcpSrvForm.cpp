@@ -16,6 +16,7 @@
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
 #include "sending/SendFieldChoices.h"
+#include "serial/SerialPage.h"
 #include "server/SessionChannel.h"
 #include "server/SessionPicker.h"
 #include "settings/PaneChoices.h"
@@ -78,6 +79,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     wireHandlers();
     preparePanes();
     prepareSendFields();
+    prepareSerialPage();
     prepareAnswersMenu();
     prepareCommandContext();
 
@@ -94,7 +96,9 @@ TTcpSrvForm::~TTcpSrvForm()
     delete sendField2;
     delete udpSendField;
     delete serverSendField;
-    sendField1 = sendField2 = udpSendField = serverSendField = nullptr;
+    delete serialSendField;
+    sendField1 = sendField2 = udpSendField = serverSendField = serialSendField = nullptr;
+    serialPage_.reset();
     serverChannel_.reset();
     delete sessionPicker_;
     sessionPicker_ = nullptr;
@@ -175,7 +179,11 @@ void TTcpSrvForm::prepareAnswersMenu()
 
 std::vector<sending::NamedSendField> TTcpSrvForm::namedSendFields() const
 {
-    return {{"txtSend1", sendField1}, {"txtSend2", sendField2}, {"udpsend", udpSendField}, {"txtSendSrv", serverSendField}};
+    return {{"txtSend1", sendField1},
+            {"txtSend2", sendField2},
+            {"udpsend", udpSendField},
+            {"txtSendSrv", serverSendField},
+            {"txtSendSerial", serialSendField}};
 }
 
 void TTcpSrvForm::detachHandlers()
@@ -274,6 +282,7 @@ void TTcpSrvForm::FormShow()
         failures = held.messages();
     }
     sending::loadSendChoices(file, namedSendFields());
+    serialPage_->load(file.Document());
     // What the server's pane says at the start: none of the rules is lost without a word.
     for (const std::string& line : server::loadAnswerChoices(file.Document(), Answers))
         AppendPaneLine(line, DisplayMemo);
@@ -292,12 +301,14 @@ void TTcpSrvForm::FormClose()
         entries.push_back(std::move(entry));
     for (settings::IniEntry& entry : server::answerChoiceEntries(Answers))
         entries.push_back(std::move(entry));
+    for (settings::IniEntry& entry : serialPage_->entries())
+        entries.push_back(std::move(entry));
     settings::TIniFile(SettingsFileName).WriteStrings(entries);
 }
 
 std::vector<settings::NamedPane> TTcpSrvForm::namedPanes() const
 {
-    return {{"DisplayMemo", DisplayMemo}, {"mClient1", mClient1}, {"mClient2", mClient2}, {"mUDP", mUDP}};
+    return {{"DisplayMemo", DisplayMemo}, {"mClient1", mClient1}, {"mClient2", mClient2}, {"mUDP", mUDP}, {"mSerial", mSerial}};
 }
 
 void TTcpSrvForm::SaveAtSessionEnd()

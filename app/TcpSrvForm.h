@@ -34,6 +34,7 @@ class TWSocket;
 class TWSocketClient;
 class TWSocketServer;
 class Exception;
+class QKeyEvent;
 namespace panes {
 class LogPane;
 struct PaneEntry;
@@ -49,6 +50,12 @@ class SessionPicker;
 }
 namespace udp {
 class UdpChannel;
+}
+namespace serial {
+class Scheduler;
+class SerialDevice;
+class SerialPage;
+struct PortLookup;
 }
 
 class TTcpSrvForm : public QWidget {
@@ -100,6 +107,31 @@ public:
     QLineEdit* udpsend = nullptr;
     QPushButton* btSend = nullptr;
     panes::LogPane* mUDP = nullptr;
+    // The "Serial" page.
+    QWidget* TabSheet3 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QComboBox* cmbSerialPort = nullptr;
+    QComboBox* cmbBaud = nullptr;
+    QComboBox* cmbDataBits = nullptr;
+    QComboBox* cmbParity = nullptr;
+    QComboBox* cmbStopBits = nullptr;
+    QComboBox* cmbFlow = nullptr;
+    QCheckBox* chkOpen = nullptr;
+    QCheckBox* chkReopen = nullptr;
+    QCheckBox* chkDtr = nullptr;
+    QCheckBox* chkRts = nullptr;
+    QPushButton* btResetPulse = nullptr;
+    QPushButton* btSendBreak = nullptr;
+    QLabel* lblModemStatus = nullptr;
+    QLabel* lblSerialCounters = nullptr;
+    QLineEdit* txtSendSerial = nullptr;
+    panes::LogPane* mSerial = nullptr;
 
     // Components.
     TWSocketServer* WSocketServer1 = nullptr;
@@ -114,6 +146,13 @@ public:
     sending::SendField* sendField2 = nullptr;
     sending::SendField* udpSendField = nullptr;
     sending::SendField* serverSendField = nullptr;
+    sending::SendField* serialSendField = nullptr;
+
+    // What the "Serial" page opens its port with, where it finds ports, and its clock and
+    // timers: the system's, unless a test sets its own before the page opens a port.
+    std::function<std::unique_ptr<serial::SerialDevice>()> MakeSerialDevice;
+    std::unique_ptr<serial::PortLookup> SerialPorts;
+    std::shared_ptr<serial::Scheduler> SerialScheduler;
 
     // How the server answers what its sessions send, and the rules it answers by; kept in the
     // settings file. What the window asks for new rules with (tests put their own in its place).
@@ -181,6 +220,18 @@ public:
     void NMUDPDataReceived(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port);
     void NMUDPDataDropped(TNMUDP& sender, std::uint64_t count);
 
+    // The serial port (serial/).
+    void chkOpenClick();
+    void cmbSerialPortSelect(int index);
+    void SerialSettingChange(int setting);
+    void chkDtrClick();
+    void chkRtsClick();
+    void btResetPulseClick();
+    void btSendBreakClick();
+    void txtSendSerialKeyPress(char& key);
+    bool mSerialKeyPress(const QKeyEvent& key);
+    void PageControl1Change(int index);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -188,6 +239,7 @@ protected:
 
 private:
     void buildLayout();
+    void buildSerialPage();
     void prepareAnswersMenu();
     // What "time" and "who" ask of the window, looked up only when they ask.
     void prepareCommandContext();
@@ -196,6 +248,8 @@ private:
     void detachHandlers();
     void preparePanes();
     void prepareSendFields();
+    // The serial page's own set-up and wiring (serial/SerialHandlers.cpp).
+    void prepareSerialPage();
     std::vector<settings::NamedPane> namedPanes() const;
     std::vector<sending::NamedSendField> namedSendFields() const;
     bool closeWaitsForDeliveries();
@@ -205,6 +259,7 @@ private:
     std::unique_ptr<udp::UdpChannel> udpChannel_;
     std::unique_ptr<server::SessionChannel> serverChannel_;
     server::SessionPicker* sessionPicker_ = nullptr;
+    std::unique_ptr<serial::SerialPage> serialPage_;
     // How the controls follow the window's size beyond the layout's.
     app::GrowingLayout growing_;
     bool closeHeld_ = false;

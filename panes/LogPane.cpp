@@ -753,6 +753,11 @@ bool LogPane::event(QEvent* e)
         flush();
     if (e->type() == QEvent::ContentsRectChange)
         measuredOuterWidth_ = -1;
+    // Before Tab's move of the focus, which a terminal's owner sends on as any other key.
+    if (e->type() == QEvent::KeyPress && keyTaker_ && keyTaker_(*static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::ShortcutOverride) {
         // Editing keys belong to the pane while it has the focus, not to window shortcuts.
         auto* key = static_cast<QKeyEvent*>(e);
@@ -1085,6 +1090,8 @@ void LogPane::addLinesKeptMenu(QMenu* menu)
 void LogPane::contextMenuEvent(QContextMenuEvent* e)
 {
     QMenu* menu = createPaneMenu(this);
+    if (menuExtender_)
+        menuExtender_(*menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
     e->accept();

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -125,6 +126,14 @@ public:
 
     // Where the caret is, among other things an input method asks: public, as in every widget.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // An owner that takes key presses before the pane (the serial pane sends them to the port):
+    // true for a key it took, which the pane then neither edits with nor moves the focus by.
+    using KeyTaker = std::function<bool(const QKeyEvent& key)>;
+    void setKeyTaker(KeyTaker taker) { keyTaker_ = std::move(taker); }
+    // An owner's own entries at the end of the pane's menu.
+    using MenuExtender = std::function<void(QMenu& menu)>;
+    void setMenuExtender(MenuExtender extender) { menuExtender_ = std::move(extender); }
 
     void copy() const;
     void cut();
@@ -235,6 +244,8 @@ private:
     QFont textFont_;  // the pane's font while the hex view shows a fixed-pitch one
     PaneFiles* files_ = nullptr;
     std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
+    KeyTaker keyTaker_;
+    MenuExtender menuExtender_;
 };
 
 }  // namespace panes

@@ -24,7 +24,8 @@ constexpr int kErrorShownMs = 5000;
 }  // namespace
 
 SendField::SendField(QLineEdit* field, Kind kind, SendChannel& channel, QObject* parent)
-    : QObject(parent), field_(field), kind_(kind), channel_(channel), lineEnd_(defaultLineEnd()),
+    : QObject(parent), field_(field), kind_(kind), channel_(channel),
+      defaultLineEnd_(kind == Kind::Stream ? LineEnd::CrLf : LineEnd::None), lineEnd_(defaultLineEnd_),
       askers_(dialogAskers())
 {
     repeater_ = std::make_unique<Repeater>(

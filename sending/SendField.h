@@ -50,7 +50,10 @@ public:
     LineEnd lineEnd() const { return lineEnd_; }
     void setMode(SendMode mode) { mode_ = mode; }
     void setLineEnd(LineEnd end) { lineEnd_ = end; }
-    LineEnd defaultLineEnd() const { return kind_ == Kind::Stream ? LineEnd::CrLf : LineEnd::None; }
+    LineEnd defaultLineEnd() const { return defaultLineEnd_; }
+    // A field whose target wants another line end with nothing chosen (a serial console's Enter
+    // is CR): it becomes the field's line end until one is chosen, and is not kept.
+    void setDefaultLineEnd(LineEnd end) { defaultLineEnd_ = lineEnd_ = end; }
     SendHistory& history() { return history_; }
 
     // The UDP field's broadcast choice: how it is applied, and what it is.
@@ -104,6 +107,7 @@ private:
     SendChannel& channel_;
     DatagramTarget* target_ = nullptr;
     SendMode mode_ = SendMode::Text;
+    LineEnd defaultLineEnd_;
     LineEnd lineEnd_;
     SendHistory history_;
     Clock clock_ = steadyNow;

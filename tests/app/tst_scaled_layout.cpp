@@ -122,6 +122,16 @@ private slots:
             auto* w = form->findChild<QWidget*>(name);
             QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), name);
         }
+        // The "Serial" page's, every one of them, and none over another.
+        form->PageControl1->setCurrentIndex(2);
+        const QList<QWidget*> serial = form->TabSheet3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(serial.size() >= 23);
+        for (QWidget* w : serial) {
+            QVERIFY2(form->TabSheet3->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            for (QWidget* other : serial)
+                QVERIFY2(w == other || !w->geometry().intersects(other->geometry()),
+                         qPrintable(w->objectName() + " over " + other->objectName()));
+        }
     }
 
     void edgesThatMeetInTheLayoutStillMeet()

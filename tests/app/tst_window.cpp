@@ -140,9 +140,10 @@ private slots:
         QCOMPARE(form->SettingsFileName, std::string("vornic.ini"));
         auto* pages = form->PageControl1;
         QCOMPARE(pages->geometry(), QRect(0, 0, 545, 568));
-        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->tabText(0), QString("TCP"));
         QCOMPARE(pages->tabText(1), QString("UDP"));
+        QCOMPARE(pages->tabText(2), QString("Serial"));
         QCOMPARE(pages->currentIndex(), 0);
     }
 
