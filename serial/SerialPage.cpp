@@ -3,7 +3,8 @@
 #include "base/Guarded.h"
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
-#include "serial/PaneKeys.h"
+#include "serial/PaneTyping.h"
+#include "serial/PortBoxes.h"
 #include "serial/ReturnedPath.h"
 #include "serial/SerialLines.h"
 #include "text/FieldText.h"
@@ -29,46 +30,6 @@ constexpr auto kModemPoll = 150ms;
 constexpr auto kLook = 1000ms;
 constexpr auto kCountersShown = 250ms;
 constexpr std::size_t kReadChunk = 16384;
-
-constexpr const char* kBauds[] = {"300",    "600",    "1200",   "2400",   "4800",    "9600",    "19200",
-                                  "38400",  "57600",  "115200", "230400", "460800",  "500000",  "576000",
-                                  "921600", "1000000", "1500000", "2000000", "3000000"};
-constexpr std::pair<Parity, const char*> kParities[] = {
-    {Parity::None, "None"}, {Parity::Odd, "Odd"}, {Parity::Even, "Even"}, {Parity::Mark, "Mark"}, {Parity::Space, "Space"}};
-constexpr std::pair<StopBits, const char*> kStopBits[] = {
-    {StopBits::One, "1"}, {StopBits::OneAndHalf, "1.5"}, {StopBits::Two, "2"}};
-constexpr std::pair<FlowControl, const char*> kFlows[] = {
-    {FlowControl::None, "None"}, {FlowControl::RtsCts, "RTS/CTS"}, {FlowControl::XonXoff, "XON/XOFF"}};
-
-template <typename Value, std::size_t N>
-void fill(QComboBox* box, const std::pair<Value, const char*> (&items)[N], Value chosen)
-{
-    for (const auto& [value, title] : items)
-        box->addItem(QString::fromLatin1(title), static_cast<int>(value));
-    box->setCurrentIndex(box->findData(static_cast<int>(chosen)));
-}
-
-template <typename Value>
-Value chosenIn(const QComboBox* box)
-{
-    return static_cast<Value>(box->currentData().toInt());
-}
-
-void choose(QComboBox* box, int value)
-{
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(box->findData(value));
-}
-
-std::string portItemText(const PortEntry& port)
-{
-    std::string text = port.path;
-    if (!port.description.empty())
-        text += "  " + port.description;
-    if (!port.stableName.empty())
-        text += "  (" + port.stableName + ")";
-    return text;
-}
 
 std::string settingWhat(SerialPage::Setting setting, const PortSettings& s)
 {
@@ -109,21 +70,15 @@ SerialPage::SerialPage(const Controls& controls, const Environment& environment)
     : c_(controls), environment_(environment),
       channel_([this] { return state_ == State::Open ? device_.get() : nullptr; }, *controls.pane),
       forwarding_(std::make_unique<ForwardingScheduler>(environment.scheduler)),
-      resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_))
+      resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
+      boxes_(std::make_unique<PortBoxes>(
+          PortBoxes::Boxes{controls.port, controls.baud, controls.dataBits, controls.parity, controls.stopBits, controls.flow})),
+      typing_(std::make_unique<PaneTyping>(
+          *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { sendBytes(bytes); },
+                                            [this](std::string_view bytes) { showReceived(bytes); },
+                                            [this] { return sendField_ != nullptr ? sendField_->lineEnd() : sending::LineEnd::Cr; },
+                                            [this] { used_ = true; }}))
 {
-    c_.port->setEditable(true);
-    c_.port->setInsertPolicy(QComboBox::NoInsert);
-    c_.baud->setEditable(true);
-    c_.baud->setInsertPolicy(QComboBox::NoInsert);
-    for (const char* baud : kBauds)
-        c_.baud->addItem(QString::fromLatin1(baud));
-    c_.baud->setEditText(QStringLiteral("115200"));
-    for (int bits = 5; bits <= 8; ++bits)
-        c_.dataBits->addItem(QString::number(bits), bits);
-    c_.dataBits->setCurrentIndex(c_.dataBits->findData(8));
-    fill(c_.parity, kParities, Parity::None);
-    fill(c_.stopBits, kStopBits, StopBits::One);
-    fill(c_.flow, kFlows, FlowControl::None);
     c_.dtr->setChecked(true);
     c_.rts->setChecked(true);
     c_.reopen->setChecked(true);
@@ -153,41 +108,6 @@ void SerialPage::later(std::chrono::milliseconds delay, std::function<void()> du
     });
 }
 
-std::string SerialPage::portPath() const
-{
-    std::string path = text::fieldBytes(c_.port->lineEdit());
-    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
-    while (!path.empty() && blank(path.back()))
-        path.pop_back();
-    std::size_t first = 0;
-    while (first < path.size() && blank(path[first]))
-        ++first;
-    return path.substr(first);
-}
-
-std::optional<PortSettings> SerialPage::boxSettings(std::string& why) const
-{
-    const BaudText baud = parseBaudText(text::fieldBytes(c_.baud->lineEdit()));
-    if (!baud.baud) {
-        why = baud.why;
-        return std::nullopt;
-    }
-    return PortSettings{*baud.baud, c_.dataBits->currentData().toInt(), chosenIn<Parity>(c_.parity),
-                        chosenIn<StopBits>(c_.stopBits), chosenIn<FlowControl>(c_.flow)};
-}
-
-void SerialPage::showSettings(const PortSettings& s)
-{
-    {
-        const QSignalBlocker quiet(c_.baud);
-        c_.baud->setEditText(QString::number(s.baud));
-    }
-    choose(c_.dataBits, s.dataBits);
-    choose(c_.parity, static_cast<int>(s.parity));
-    choose(c_.stopBits, static_cast<int>(s.stopBits));
-    choose(c_.flow, static_cast<int>(s.flow));
-}
-
 void SerialPage::openBoxChanged()
 {
     used_ = true;
@@ -205,9 +125,9 @@ void SerialPage::openBoxChanged()
     }
     if (state_ != State::Closed)
         return;
-    const std::string path = portPath();
+    const std::string path = boxes_->path();
     std::string why;
-    const std::optional<PortSettings> settings = boxSettings(why);
+    const std::optional<PortSettings> settings = boxes_->settings(why);
     if (path.empty())
         why = "no port is chosen";
     if (path.empty() || !settings) {
@@ -391,10 +311,10 @@ void SerialPage::settingChanged(Setting setting)
     if (state_ != State::Open)
         return;
     std::string why;
-    const std::optional<PortSettings> wanted = boxSettings(why);
+    const std::optional<PortSettings> wanted = boxes_->settings(why);
     if (!wanted) {
         log(cannotApplyLine("the baud rate", path_, why));
-        showSettings(applied_);
+        boxes_->show(applied_);
         return;
     }
     if (*wanted == applied_)
@@ -402,7 +322,7 @@ void SerialPage::settingChanged(Setting setting)
     if (!device_->apply(*wanted, why)) {
         // The boxes show what the port keeps.
         log(cannotApplyLine(settingWhat(setting, *wanted), path_, why));
-        showSettings(applied_);
+        boxes_->show(applied_);
         return;
     }
     applied_ = *wanted;
@@ -411,10 +331,7 @@ void SerialPage::settingChanged(Setting setting)
 void SerialPage::portChosen(int index)
 {
     used_ = true;
-    // The box holds the path alone; the list shows what the system says of each.
-    const QString path = c_.port->itemData(index).toString();
-    if (!path.isEmpty())
-        c_.port->setEditText(path);
+    boxes_->chosen(index);
 }
 
 void SerialPage::setLine(bool (SerialDevice::*set)(bool, std::string&), bool on, const char* what)
@@ -510,69 +427,12 @@ void SerialPage::sendBytes(std::string_view bytes)
         log("Not sent: " + why);
 }
 
-KeyChoices SerialPage::keyChoices() const
-{
-    KeyChoices choices;
-    choices.backspace = backspace_;
-    // Return goes as the send field's line end; "none" would make Enter send nothing at all.
-    const sending::LineEnd end = sendField_ != nullptr ? sendField_->lineEnd() : sending::LineEnd::Cr;
-    choices.returnSends = end == sending::LineEnd::CrLf ? ReturnSends::CrLf
-                          : end == sending::LineEnd::Lf ? ReturnSends::Lf
-                                                        : ReturnSends::Cr;
-    return choices;
-}
-
 bool SerialPage::paneKeyPressed(const QKeyEvent& key)
 {
-    if (!typeToPort_ || state_ != State::Open)
-        return false;
-    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
-    // The pane's own ways to its menu and to copying stay its own.
-    if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && held == Qt::ShiftModifier))
-        return false;
-    if (key.key() == Qt::Key_C && held == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        c_.pane->copy();
-        return true;
-    }
-    const std::optional<KeyPress> press = keyPressOf(key);
-    if (!press)
-        return false;
-    const std::optional<std::string> bytes = bytesForKey(*press, keyChoices());
-    if (!bytes)
-        return false;
-    sendBytes(*bytes);
-    if (localEcho_)
-        showReceived(*bytes);
-    return true;
+    return state_ == State::Open && typing_->keyPressed(key);
 }
 
-void SerialPage::extendPaneMenu(QMenu& menu)
-{
-    menu.addSeparator();
-    QAction* type = menu.addAction(QObject::tr("T&ype to the port"), [this](bool on) {
-        used_ = true;
-        typeToPort_ = on;
-    });
-    type->setCheckable(true);
-    type->setChecked(typeToPort_);
-    QAction* echo = menu.addAction(QObject::tr("Local ec&ho"), [this](bool on) {
-        used_ = true;
-        localEcho_ = on;
-    });
-    echo->setCheckable(true);
-    echo->setChecked(localEcho_);
-    QMenu* erase = menu.addMenu(QObject::tr("&Backspace sends"));
-    auto* group = new QActionGroup(erase);
-    for (const auto& [choice, title] : {std::pair{BackspaceSends::Del, "DEL (0x7F)"}, std::pair{BackspaceSends::Bs, "BS (0x08)"}}) {
-        QAction* action = erase->addAction(QString::fromLatin1(title), [this, choice = choice] {
-            used_ = true;
-            backspace_ = choice;
-        });
-        action->setCheckable(true);
-        action->setChecked(backspace_ == choice);
-        group->addAction(action);
-    }
-}
+void SerialPage::extendPaneMenu(QMenu& menu) { typing_->extendMenu(menu); }
 
 void SerialPage::pageShown()
 {
@@ -602,19 +462,7 @@ void SerialPage::tick()
 
 void SerialPage::refreshPortList()
 {
-    std::vector<PortEntry> ports = (*environment_.ports).list();
-    if (listedOnce_ && ports == listed_)
-        return;
-    listedOnce_ = true;
-    listed_ = std::move(ports);
-    // What the user typed stays, whatever the list.
-    const QSignalBlocker quiet(c_.port);
-    const QString typed = c_.port->currentText();
-    c_.port->clear();
-    for (const PortEntry& port : listed_)
-        c_.port->addItem(QString::fromStdString(portItemText(port)), QString::fromStdString(port.path));
-    c_.port->setCurrentIndex(-1);
-    c_.port->setEditText(typed);
+    boxes_->list((*environment_.ports).list());
 }
 
 void SerialPage::lookForReturn()
@@ -633,7 +481,7 @@ void SerialPage::lookForReturn()
         return;
     std::string why;
     // With what the boxes choose now; where the baud text does not read, what the port had.
-    const PortSettings settings = boxSettings(why).value_or(applied_);
+    const PortSettings settings = boxes_->settings(why).value_or(applied_);
     // One that cannot be opened yet (its permissions not yet set) is tried again at the next look.
     if (!openDevice(*path, settings, why))
         return;
@@ -652,46 +500,26 @@ void SerialPage::load(const settings::IniDocument* file)
     if (!kept)
         return;
     used_ = true;
-    {
-        const QSignalBlocker quiet(c_.port);
-        c_.port->setEditText(QString::fromStdString(kept->port));
-    }
-    {
-        const QSignalBlocker quiet(c_.baud);
-        c_.baud->setEditText(QString::fromStdString(kept->baud));
-    }
-    choose(c_.dataBits, kept->dataBits);
-    choose(c_.parity, static_cast<int>(kept->parity));
-    choose(c_.stopBits, static_cast<int>(kept->stopBits));
-    choose(c_.flow, static_cast<int>(kept->flow));
+    boxes_->showKept(*kept);
     for (const auto& [box, on] : {std::pair{c_.dtr, kept->dtr}, std::pair{c_.rts, kept->rts}, std::pair{c_.reopen, kept->reopen}}) {
         const QSignalBlocker quiet(box);
         box->setChecked(on);
     }
     resetMs_ = kept->resetMs;
     breakMs_ = kept->breakMs;
-    typeToPort_ = kept->typeToPort;
-    backspace_ = kept->backspace;
-    localEcho_ = kept->localEcho;
+    typing_->showKept(*kept);
 }
 
 PageChoices SerialPage::choices() const
 {
     PageChoices choices;
-    choices.port = portPath();
-    choices.baud = text::fieldBytes(c_.baud->lineEdit());
-    choices.dataBits = c_.dataBits->currentData().toInt();
-    choices.parity = chosenIn<Parity>(c_.parity);
-    choices.stopBits = chosenIn<StopBits>(c_.stopBits);
-    choices.flow = chosenIn<FlowControl>(c_.flow);
+    boxes_->keepIn(choices);
     choices.dtr = c_.dtr->isChecked();
     choices.rts = c_.rts->isChecked();
     choices.resetMs = resetMs_;
     choices.breakMs = breakMs_;
     choices.reopen = c_.reopen->isChecked();
-    choices.typeToPort = typeToPort_;
-    choices.backspace = backspace_;
-    choices.localEcho = localEcho_;
+    typing_->keepIn(choices);
     return choices;
 }
 

@@ -47,6 +47,9 @@ struct PortLookup {
 };
 using DeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;
 
+class PaneTyping;
+class PortBoxes;
+
 class SerialPage {
 public:
     struct Controls {
@@ -108,9 +111,6 @@ private:
     Scheduler& scheduler() const { return **environment_.scheduler; }
     // Runs `due` after `delay` if the page still stands and `generation` is still the port's.
     void later(std::chrono::milliseconds delay, std::function<void()> due, bool forThisPort = true);
-    std::string portPath() const;
-    std::optional<PortSettings> boxSettings(std::string& why) const;
-    void showSettings(const PortSettings& settings);
     bool openDevice(const std::string& path, const PortSettings& settings, std::string& why);
     void began(const std::string& path, const PortSettings& settings, const std::string& was, bool reopened);
     void ended(const std::string& why);
@@ -132,7 +132,6 @@ private:
     void lookForReturn();
     void sendBytes(std::string_view bytes);
     void log(std::string_view line);
-    KeyChoices keyChoices() const;
     void setLine(bool (SerialDevice::*set)(bool, std::string&), bool on, const char* what);
 
     Controls c_;
@@ -149,13 +148,8 @@ private:
     std::uint64_t received_ = 0;
     bool countersDue_ = false;
     bool ticking_ = false;
-    std::vector<PortEntry> listed_;
-    bool listedOnce_ = false;
     int resetMs_ = 100;
     int breakMs_ = 250;
-    bool typeToPort_ = true;
-    BackspaceSends backspace_ = BackspaceSends::Del;
-    bool localEcho_ = false;
     bool used_ = false;
     // What the scheduler runs later finds whether the page still stands.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -163,6 +157,8 @@ private:
     std::unique_ptr<Scheduler> forwarding_;
     std::unique_ptr<LinePulse> resetPulse_;
     std::unique_ptr<LinePulse> breakPulse_;
+    std::unique_ptr<PortBoxes> boxes_;
+    std::unique_ptr<PaneTyping> typing_;
 };
 
 }  // namespace serial
