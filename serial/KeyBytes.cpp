@@ -38,6 +38,11 @@ bool printable(const std::string& text)
 
 std::optional<std::string> bytesForKey(const KeyPress& press, const KeyChoices& choices)
 {
+    // Windows tells AltGr as Control with Alt: what it types is text (AltGr+Q types '@' on a
+    // German keyboard). Alt with anything else is the window's.
+    const unsigned controlAndAlt = Control | Alt;
+    if ((press.modifiers & controlAndAlt) == controlAndAlt && press.key == Key::Text)
+        return printable(press.text) ? std::optional<std::string>(press.text) : std::nullopt;
     if (press.modifiers & Alt)
         return std::nullopt;
     switch (press.key) {
