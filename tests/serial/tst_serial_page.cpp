@@ -625,6 +625,34 @@ private slots:
         QCOMPARE(ports->written(), std::string("\x08"));
     }
 
+    void aChoiceInThePaneMenuAloneIsKept_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("type to the port") << "Type to the port" << "typetoport=0";
+        QTest::newRow("local echo") << "Local echo" << "localecho=1";
+    }
+    void aChoiceInThePaneMenuAloneIsKept()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, kept);
+        makeForm();
+        focusPane();
+        QVERIFY(testsupport::clickMenuEntry(form->mSerial, entry));
+        QVERIFY(form->close());
+        QVERIFY(sectionLines(readAll(settingsFile), "serial").contains(kept));
+    }
+
+    void aRepeatWithThePortClosedStopsAndSaysWhy()
+    {
+        makeForm();
+        form->txtSendSerial->setText("ping");
+        form->serialSendField->startRepeat(1000ms, 0);
+        QVERIFY(!form->serialSendField->repeating());
+        QVERIFY2(lines().size() == 1 && lines().back().endsWith("the port is not open"), qPrintable(lines().join('|')));
+        QCOMPARE(ports->written(), std::string());
+    }
+
     void aPageNeverUsedLeavesTheFileAsItWas()
     {
         QDir().mkpath(QFileInfo(settingsFile).absolutePath());
