@@ -264,11 +264,11 @@ void TTcpSrvForm::buildSerialPage()
     Label16 = label(page, "Label16", {8, 40, 24, 13}, "&Data");
     cmbDataBits = combo(page, "cmbDataBits", {44, 36, 41, 21}, "Data bits");
     Label17 = label(page, "Label17", {90, 40, 30, 13}, "Pa&rity");
-    cmbParity = combo(page, "cmbParity", {130, 36, 51, 21}, "Parity");
-    Label18 = label(page, "Label18", {186, 40, 24, 13}, "S&top");
-    cmbStopBits = combo(page, "cmbStopBits", {218, 36, 43, 21}, "Stop bits");
-    Label19 = label(page, "Label19", {266, 40, 24, 13}, "&Flow");
-    cmbFlow = combo(page, "cmbFlow", {304, 36, 81, 21}, "Flow control");
+    cmbParity = combo(page, "cmbParity", {130, 36, 61, 21}, "Parity");
+    Label18 = label(page, "Label18", {198, 40, 24, 13}, "S&top");
+    cmbStopBits = combo(page, "cmbStopBits", {230, 36, 43, 21}, "Stop bits");
+    Label19 = label(page, "Label19", {276, 40, 24, 13}, "&Flow");
+    cmbFlow = combo(page, "cmbFlow", {312, 36, 77, 21}, "Flow control");
     chkReopen = check(page, "chkReopen", {396, 38, 137, 17}, "Reopen when it returns",
                       "Open the port again when its device comes back after going away");
     // The output lines, the timed pulses on them and the input lines.
