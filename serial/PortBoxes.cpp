@@ -1,5 +1,6 @@
 #include "serial/PortBoxes.h"
 
+#include "serial/BaudText.h"
 #include "serial/SerialLines.h"
 #include "text/FieldText.h"
 
@@ -85,12 +86,12 @@ std::string PortBoxes::path() const
 
 std::optional<PortSettings> PortBoxes::settings(std::string& why) const
 {
-    const BaudText baud = parseBaudText(text::fieldBytes(b_.baud->lineEdit()));
-    if (!baud.baud) {
+    const BaudText baud = parseBaud(text::fieldBytes(b_.baud->lineEdit()));
+    if (!baud.ok()) {
         why = baud.why;
         return std::nullopt;
     }
-    return PortSettings{*baud.baud, b_.dataBits->currentData().toInt(), chosenIn<Parity>(b_.parity),
+    return PortSettings{baud.baud, b_.dataBits->currentData().toInt(), chosenIn<Parity>(b_.parity),
                         chosenIn<StopBits>(b_.stopBits), chosenIn<FlowControl>(b_.flow)};
 }
 

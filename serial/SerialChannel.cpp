@@ -6,15 +6,34 @@
 
 namespace serial {
 
-SerialChannel::SerialChannel(SerialDevice& device, panes::LogPane& pane) : device_(device), pane_(pane)
+SerialChannel::SerialChannel(panes::LogPane& pane) : pane_(pane) {}
+
+SerialChannel::SerialChannel(SerialDevice& device, panes::LogPane& pane) : pane_(pane)
 {
-    setHandlers({});
+    attach(&device);
+}
+
+void SerialChannel::attach(SerialDevice* device)
+{
+    if (device_ != nullptr)
+        device_->setHandlers({});
+    device_ = device;
+    counts_ = {};
+    handed_ = 0;
+    relayHandlers();
 }
 
 void SerialChannel::setHandlers(SerialDevice::Handlers handlers)
 {
     handlers_ = std::move(handlers);
-    device_.setHandlers({
+    relayHandlers();
+}
+
+void SerialChannel::relayHandlers()
+{
+    if (device_ == nullptr)
+        return;
+    device_->setHandlers({
         [this] {
             if (handlers_.readable)
                 handlers_.readable();
@@ -22,7 +41,7 @@ void SerialChannel::setHandlers(SerialDevice::Handlers handlers)
         [this](std::uint64_t bytes) {
             counts_.sent += bytes;
             // Of a port that has closed, only the count: nothing more can be written to it.
-            if (handlers_.taken && device_.isOpen())
+            if (handlers_.taken && isOpen())
                 handlers_.taken(bytes);
         },
         [this](const std::string& why) {
@@ -37,12 +56,21 @@ bool SerialChannel::open(const std::string& path, const PortSettings& settings, 
     counts_ = {};
     handed_ = 0;
     baud_ = settings.baud;
-    return device_.open(path, settings, why);
+    endedText_ = "the port closed";
+    if (device_ == nullptr) {
+        why = "no device";
+        return false;
+    }
+    return device_->open(path, settings, why);
 }
 
 bool SerialChannel::apply(const PortSettings& settings, std::string& why)
 {
-    if (!device_.apply(settings, why))
+    if (device_ == nullptr) {
+        why = "the port is not open";
+        return false;
+    }
+    if (!device_->apply(settings, why))
         return false;
     baud_ = settings.baud;
     return true;
@@ -57,31 +85,34 @@ std::size_t SerialChannel::mostWaiting() const
 
 void SerialChannel::close()
 {
-    device_.close();
+    if (device_ != nullptr)
+        device_->close();
 }
 
 SerialChannel::Counts SerialChannel::counts() const
 {
     Counts counts = counts_;
-    if (device_.isOpen())
-        counts.sent = std::max<std::uint64_t>(counts.sent, handed_ - std::min<std::uint64_t>(handed_, device_.waiting()));
+    if (isOpen())
+        counts.sent = std::max<std::uint64_t>(counts.sent, handed_ - std::min<std::uint64_t>(handed_, device_->waiting()));
     return counts;
 }
 
 std::size_t SerialChannel::read(char* room, std::size_t size)
 {
-    const std::size_t got = device_.read(room, size);
+    if (device_ == nullptr)
+        return 0;
+    const std::size_t got = device_->read(room, size);
     counts_.received += got;
     return got;
 }
 
 bool SerialChannel::send(std::string_view bytes, std::string& why)
 {
-    if (!device_.isOpen()) {
+    if (!isOpen()) {
         why = "the port is not open";
         return false;
     }
-    if (!device_.write(bytes, why))
+    if (!device_->write(bytes, why))
         return false;
     handed_ += bytes.size();
     return true;
@@ -89,13 +120,13 @@ bool SerialChannel::send(std::string_view bytes, std::string& why)
 
 std::size_t SerialChannel::waiting() const
 {
-    return device_.waiting();
+    return isOpen() ? device_->waiting() : 0;
 }
 
 net::Delivery SerialChannel::delivery() const
 {
     // The device tells what it took, never what the far end received.
-    return {handed_, counts().sent, false, !device_.isOpen()};
+    return {handed_, counts().sent, false, !isOpen()};
 }
 
 void SerialChannel::report(const std::string& line)

@@ -32,7 +32,11 @@ void TTcpSrvForm::prepareSerialPage()
     serialSendField->setDefaultLineEnd(sending::LineEnd::Cr);
     serialPage_->setSendField(serialSendField);
 
-    // The board's bytes are a stream, which the log keeps exactly.
+    // A console speaks UTF-8, colours its text with terminal codes, and a boot log is thousands
+    // of lines. The board's bytes are a stream, which the log keeps exactly.
+    mSerial->setTextAsUtf8(true);
+    mSerial->setHideTerminalCodes(true);
+    mSerial->setLinesKept(panes::kTenThousandLines);
     mSerial->setLogName(QStringLiteral("serial"));
     mSerial->setFailureSink([](const QString& text) { base::showError(text.toStdString()); });
     mSerial->setStreamCapture(true);

@@ -1,5 +1,7 @@
 #include "serial/SerialLines.h"
 
+#include "serial/PortSettingsText.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -33,18 +35,6 @@ std::optional<Value> valueOf(const std::pair<Value, std::string_view> (&words)[N
     return std::nullopt;
 }
 
-char parityLetter(Parity parity)
-{
-    switch (parity) {
-    case Parity::None: return 'N';
-    case Parity::Odd: return 'O';
-    case Parity::Even: return 'E';
-    case Parity::Mark: return 'M';
-    case Parity::Space: return 'S';
-    }
-    return '?';
-}
-
 std::string joined(std::initializer_list<std::string_view> parts)
 {
     std::string line;
@@ -55,27 +45,16 @@ std::string joined(std::initializer_list<std::string_view> parts)
 
 }  // namespace
 
-std::string framingText(const PortSettings& settings)
-{
-    std::string text = std::to_string(settings.baud) + " " + std::to_string(settings.dataBits) +
-                       parityLetter(settings.parity) + std::string(wordOf(kStopBits, settings.stopBits));
-    if (settings.flow == FlowControl::RtsCts)
-        text += ", RTS/CTS";
-    else if (settings.flow == FlowControl::XonXoff)
-        text += ", XON/XOFF";
-    return text;
-}
-
 std::string openedLine(std::string_view path, const PortSettings& settings)
 {
-    return joined({"Opened ", path, " at ", framingText(settings)});
+    return joined({"Opened ", path, " at ", settingsText(settings)});
 }
 
 std::string reopenedLine(std::string_view path, std::string_view was, const PortSettings& settings)
 {
     if (was.empty() || was == path)
-        return joined({"Reopened ", path, " at ", framingText(settings)});
-    return joined({"Reopened ", path, " (the device of ", was, ") at ", framingText(settings)});
+        return joined({"Reopened ", path, " at ", settingsText(settings)});
+    return joined({"Reopened ", path, " (the device of ", was, ") at ", settingsText(settings)});
 }
 
 std::string cannotOpenLine(std::string_view path, std::string_view why)
@@ -97,30 +76,6 @@ std::string noModemLinesLine(std::string_view path, std::string_view why)
 std::string cannotApplyLine(std::string_view what, std::string_view path, std::string_view why)
 {
     return joined({"Cannot apply ", what, " on ", path, ": ", why});
-}
-
-BaudText parseBaudText(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::string_view digits = text;
-    while (!digits.empty() && blank(digits.front()))
-        digits.remove_prefix(1);
-    while (!digits.empty() && blank(digits.back()))
-        digits.remove_suffix(1);
-    const std::string quoted = "'" + std::string(text) + "'";
-    if (digits.empty())
-        return {std::nullopt, "no baud rate is given"};
-    std::int64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return {std::nullopt, quoted + " is not a baud rate"};
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX)
-            return {std::nullopt, quoted + " is too high a baud rate"};
-    }
-    if (value == 0)
-        return {std::nullopt, quoted + " is not a baud rate"};
-    return {static_cast<std::int32_t>(value), {}};
 }
 
 std::string_view settingOf(Parity parity) { return wordOf(kParities, parity); }

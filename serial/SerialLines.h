@@ -9,9 +9,6 @@
 
 namespace serial {
 
-// "115200 8N1", then ", RTS/CTS" or ", XON/XOFF" where flow control is on.
-std::string framingText(const PortSettings& settings);
-
 std::string openedLine(std::string_view path, const PortSettings& settings);
 // `path` is where it came back; `was`, where it had been open, when that differs.
 std::string reopenedLine(std::string_view path, std::string_view was, const PortSettings& settings);
@@ -21,14 +18,6 @@ std::string wentAwayLine(std::string_view path, std::string_view why);
 std::string waitingLine(std::string_view path);
 std::string noModemLinesLine(std::string_view path, std::string_view why);
 std::string cannotApplyLine(std::string_view what, std::string_view path, std::string_view why);
-
-// A baud rate as typed: a whole number of bits per second, blanks around it allowed; why not,
-// otherwise.
-struct BaudText {
-    std::optional<std::int32_t> baud;
-    std::string why;
-};
-BaudText parseBaudText(std::string_view text);
 
 // The settings file's words for the choices, and back (nothing for a word it does not know).
 std::string_view settingOf(Parity parity);

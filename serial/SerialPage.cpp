@@ -68,7 +68,7 @@ private:
 
 SerialPage::SerialPage(const Controls& controls, const Environment& environment)
     : c_(controls), environment_(environment),
-      channel_([this] { return state_ == State::Open ? device_.get() : nullptr; }, *controls.pane),
+      channel_(*controls.pane),
       forwarding_(std::make_unique<ForwardingScheduler>(environment.scheduler)),
       resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
       boxes_(std::make_unique<PortBoxes>(
@@ -92,7 +92,7 @@ SerialPage::~SerialPage()
     resetPulse_.reset();
     breakPulse_.reset();
     if (device_) {
-        device_->setHandlers({});
+        channel_.attach(nullptr);
         device_->close();
     }
 }
@@ -146,16 +146,16 @@ void SerialPage::openBoxChanged()
 bool SerialPage::openDevice(const std::string& path, const PortSettings& settings, std::string& why)
 {
     // The device of an earlier open goes here, never inside one of its own calls.
-    if (device_)
-        device_->setHandlers({});
+    channel_.attach(nullptr);
     device_ = (*environment_.makeDevice)();
     SerialDevice* device = device_.get();
-    device->setHandlers({[this, device] { base::runGuarded([&] { readAll(device); }); },
-                         [this, device](std::uint64_t bytes) { base::runGuarded([&] { taken(device, bytes); }); },
-                         [this, device](const std::string& why) { base::runGuarded([&] { wentAway(device, why); }); }});
-    if (device->open(path, settings, why))
+    channel_.attach(device);
+    channel_.setHandlers({[this, device] { base::runGuarded([&] { readAll(device); }); },
+                          [this, device](std::uint64_t bytes) { base::runGuarded([&] { taken(device, bytes); }); },
+                          [this, device](const std::string& why) { base::runGuarded([&] { wentAway(device, why); }); }});
+    if (channel_.open(path, settings, why))
         return true;
-    device->setHandlers({});
+    channel_.attach(nullptr);
     device_.reset();
     return false;
 }
@@ -167,8 +167,6 @@ void SerialPage::began(const std::string& path, const PortSettings& settings, co
     path_ = path;
     stableName_ = (*environment_.ports).stableName(path);
     applied_ = settings;
-    received_ = 0;
-    channel_.opened();
     modemLinesMissing_ = false;
     log(reopened ? reopenedLine(path, was, settings) : openedLine(path, settings));
     c_.resetPulse->setEnabled(true);
@@ -231,26 +229,20 @@ void SerialPage::readAll(SerialDevice* device)
         return;
     // What has arrived, in pieces of a bounded size: a flood costs one wake-up, not one per piece.
     char room[kReadChunk];
-    while (const std::size_t got = device->read(room, sizeof room)) {
-        received_ += got;
+    while (const std::size_t got = channel_.read(room, sizeof room))
         showReceived({room, got});
-    }
     countersChanged();
 }
 
 void SerialPage::showReceived(std::string_view bytes)
 {
-    c_.pane->appendReceived(bytes.size(), [bytes](char* into, std::size_t size) {
-        std::copy_n(bytes.data(), size, into);
-        return size;
-    });
+    c_.pane->appendStream(bytes);
 }
 
-void SerialPage::taken(SerialDevice* device, std::uint64_t bytes)
+void SerialPage::taken(SerialDevice* device, std::uint64_t)
 {
     if (device != device_.get() || state_ != State::Open)
         return;
-    channel_.taken(bytes);
     if (sendField_ != nullptr)
         sendField_->dataTaken();
     countersChanged();
@@ -270,7 +262,8 @@ void SerialPage::countersChanged()
 
 void SerialPage::showCounters()
 {
-    c_.counters->setText(QStringLiteral("Received %1, sent %2 bytes").arg(received_).arg(channel_.reached()));
+    const SerialChannel::Counts counts = channel_.counts();
+    c_.counters->setText(QStringLiteral("Received %1, sent %2 bytes").arg(counts.received).arg(counts.sent));
 }
 
 void SerialPage::pollModemLines()
@@ -319,7 +312,7 @@ void SerialPage::settingChanged(Setting setting)
     }
     if (*wanted == applied_)
         return;
-    if (!device_->apply(*wanted, why)) {
+    if (!channel_.apply(*wanted, why)) {
         // The boxes show what the port keeps.
         log(cannotApplyLine(settingWhat(setting, *wanted), path_, why));
         boxes_->show(applied_);

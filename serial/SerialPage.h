@@ -6,9 +6,9 @@
 #include "serial/KeyBytes.h"
 #include "serial/LinePulse.h"
 #include "serial/PortCatalog.h"
-#include "serial/PortChannel.h"
 #include "serial/PortSettings.h"
 #include "serial/Scheduler.h"
+#include "serial/SerialChannel.h"
 #include "serial/SerialChoices.h"
 #include "serial/SerialDevice.h"
 #include "settings/IniDocument.h"
@@ -82,7 +82,7 @@ public:
     SerialPage(const Controls& controls, const Environment& environment);
     ~SerialPage();
 
-    PortChannel& channel() { return channel_; }
+    SerialChannel& channel() { return channel_; }
     void setSendField(sending::SendField* field) { sendField_ = field; }
 
     // The user's events.
@@ -136,7 +136,7 @@ private:
 
     Controls c_;
     Environment environment_;
-    PortChannel channel_;
+    SerialChannel channel_;
     sending::SendField* sendField_ = nullptr;
     std::unique_ptr<SerialDevice> device_;
     State state_ = State::Closed;
@@ -145,7 +145,6 @@ private:
     PortSettings applied_;
     std::uint64_t generation_ = 0;
     bool modemLinesMissing_ = false;
-    std::uint64_t received_ = 0;
     bool countersDue_ = false;
     bool ticking_ = false;
     int resetMs_ = 100;

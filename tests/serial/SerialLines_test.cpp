@@ -1,4 +1,5 @@
-// The serial pane's own lines as the page's users read them, and the baud rate as typed.
+// The serial pane's own lines as the page's users read them.
+#include "serial/PortSettingsText.h"
 #include "serial/SerialLines.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(SerialLines, FramingNamesBaudBitsParityStopBitsAndFlow)
         {{57600, 8, Parity::Space, StopBits::One, FlowControl::None}, "57600 8S1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(serial::framingText(c.settings), c.text);
+        EXPECT_EQ(serial::settingsText(c.settings), c.text);
 }
 
 TEST(SerialLines, EachEventHasItsLine)
@@ -43,35 +44,4 @@ TEST(SerialLines, EachEventHasItsLine)
     EXPECT_EQ(serial::noModemLinesLine("/dev/pts/7", "not a terminal line"), "/dev/pts/7 has no modem lines: not a terminal line");
     EXPECT_EQ(serial::cannotApplyLine("parity even", "/dev/ttyUSB0", "not supported"),
               "Cannot apply parity even on /dev/ttyUSB0: not supported");
-}
-
-TEST(SerialLines, BaudTextIsAWholePositiveNumber)
-{
-    struct Case {
-        const char* text;
-        std::optional<std::int32_t> baud;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"115200", 115200, ""},
-        {" 9600\t", 9600, ""},
-        {"300", 300, ""},
-        {"250000", 250000, ""},
-        {"2147483647", 2147483647, ""},
-        {"1", 1, ""},
-        {"", std::nullopt, "no baud rate is given"},
-        {"   ", std::nullopt, "no baud rate is given"},
-        {"0", std::nullopt, "'0' is not a baud rate"},
-        {"abc", std::nullopt, "'abc' is not a baud rate"},
-        {"96 00", std::nullopt, "'96 00' is not a baud rate"},
-        {"-9600", std::nullopt, "'-9600' is not a baud rate"},
-        {"9600.5", std::nullopt, "'9600.5' is not a baud rate"},
-        {"2147483648", std::nullopt, "'2147483648' is too high a baud rate"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const serial::BaudText parsed = serial::parseBaudText(c.text);
-        EXPECT_EQ(parsed.baud, c.baud);
-        EXPECT_EQ(parsed.why, c.why);
-    }
 }

@@ -201,8 +201,8 @@ private slots:
         QTest::newRow("not a serial port") << "/dev/ttyUSB0" << "115200" << "not a serial port"
                                            << "Cannot open /dev/ttyUSB0: not a serial port";
         QTest::newRow("a baud that does not read") << "/dev/ttyUSB0" << "96OO" << ""
-                                                   << "Cannot open /dev/ttyUSB0: '96OO' is not a baud rate";
-        QTest::newRow("no baud") << "/dev/ttyUSB0" << "" << "" << "Cannot open /dev/ttyUSB0: no baud rate is given";
+                                                   << "Cannot open /dev/ttyUSB0: baud rate must be a positive whole number: '96OO'";
+        QTest::newRow("no baud") << "/dev/ttyUSB0" << "" << "" << "Cannot open /dev/ttyUSB0: baud rate must be a positive whole number: ''";
         QTest::newRow("no port") << "  " << "115200" << "" << "Cannot open the port: no port is chosen";
     }
     void whatCannotBeOpenedSaysWhyAndUnticks()
@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(form->cmbDataBits->currentText(), QString("8"));
         form->cmbBaud->setEditText("fast");
         emit form->cmbBaud->lineEdit()->editingFinished();
-        QCOMPARE(lines().back(), QString("Cannot apply the baud rate on /dev/ttyUSB0: 'fast' is not a baud rate"));
+        QCOMPARE(lines().back(), QString("Cannot apply the baud rate on /dev/ttyUSB0: baud rate must be a positive whole number: 'fast'"));
         QCOMPARE(form->cmbBaud->currentText(), QString("9600"));
         QCOMPARE(ports->applied().size(), std::size_t{2});
         form->chkDtr->setChecked(false);
