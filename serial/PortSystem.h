@@ -46,4 +46,8 @@ std::string devicePathOf(const std::string& path);
 // Whether something stands at the path now.
 bool present(const std::string& path);
 
+// How often an open port is asked for what has arrived, beside its own notice of it; 0 for
+// never. Wine tells of nothing arriving at a COM port until a read is asked for.
+int readLookMs();
+
 }  // namespace serial::portsystem

@@ -148,4 +148,7 @@ bool present(const std::string& path)
     return ::stat(path.c_str(), &status) == 0;
 }
 
+// The port's descriptor tells of every byte that arrives.
+int readLookMs() { return 0; }
+
 }  // namespace serial::portsystem

@@ -32,4 +32,9 @@ bool present(const std::string& path)
     return false;
 }
 
+// Qt Serial Port waits for the port's "a byte came" event, which wine never signals for a COM
+// port mapped to a terminal: a read asked for now and then starts the reading it would start.
+// On Windows itself the look finds the reading going and does nothing.
+int readLookMs() { return 20; }
+
 }  // namespace serial::portsystem

@@ -93,6 +93,13 @@ QtSerialDevice::QtSerialDevice()
     base::guardedConnect(&port_, &QSerialPort::bytesWritten, &context_, [this](qint64) { tellTaken(); });
     base::guardedConnect(&port_, &QSerialPort::errorOccurred, &context_,
                          [this](QSerialPort::SerialPortError error) { failed(error); });
+    // Asking for a byte with nothing held starts a read where none is going; what it finds is
+    // told as readyRead, as any other arrival.
+    QObject::connect(&readLook_, &QTimer::timeout, &context_, [this] {
+        char byte;
+        if (port_.isOpen() && port_.bytesAvailable() == 0)
+            port_.peek(&byte, 1);
+    });
 }
 
 QtSerialDevice::~QtSerialDevice()
@@ -140,6 +147,8 @@ bool QtSerialDevice::open(const std::string& path, const PortSettings& settings,
         close();
         return false;
     }
+    if (const int look = portsystem::readLookMs(); look > 0)
+        readLook_.start(look);
     return true;
 }
 
@@ -152,6 +161,7 @@ bool QtSerialDevice::openFailed(std::string& why, std::string reason)
 void QtSerialDevice::close()
 {
     ++session_;
+    readLook_.stop();
     if (port_.isOpen())
         port_.close();
     port_.clearError();
@@ -336,6 +346,7 @@ void QtSerialDevice::failed(QSerialPort::SerialPortError error)
     const std::uint64_t taken = queued_ - static_cast<std::uint64_t>(port_.bytesToWrite());
     const std::uint64_t more = taken > told_ ? taken - told_ : 0;
     told_ += more;
+    readLook_.stop();
     port_.close();
     port_.clearError();
     // Qt Serial Port's words here are often those of a later call than the one that failed.

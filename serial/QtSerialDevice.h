@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -49,6 +50,7 @@ private:
 
     QObject context_;  // what the port's notifications and the posted news of its end run in
     QSerialPort port_;
+    QTimer readLook_;  // where the system wants to be asked (see portsystem::readLookMs)
     Handlers handlers_;
     std::string path_;
     std::string endReason_ = "the port is not open";

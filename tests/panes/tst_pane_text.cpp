@@ -3,6 +3,7 @@
 // byte; the choices kept in the settings file, the owner's default where none was made.
 #include "panes/LogPane.h"
 #include "settings/PaneChoices.h"
+#include "settings/SettingsLocation.h"
 #include "settings/TIniFile.h"
 #include "support/PaneLines.h"
 #include "support/SettingsFolder.h"
@@ -282,7 +283,9 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(bool, utf8);
         QFETCH(bool, hide);
-        const QString path = tmp.filePath("choices.ini");
+        // Where the program keeps a settings file of that name: a folder "Vornic" on Windows.
+        const QString path = settings::settingsFilePath("choices.ini");
+        QVERIFY(settings::makeSettingsDirectory(path) == std::nullopt);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
