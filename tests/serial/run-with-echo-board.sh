@@ -23,7 +23,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if [ "$1" = wine ]; then
-  sh "$2" gtest "$3" "VORNIC_TEST_PORT=$port"
+  sh "$2" qt "$3" "VORNIC_TEST_PORT=$port"
 else
   VORNIC_TEST_PORT=$port "$2"
 fi
