@@ -237,7 +237,10 @@ std::vector<double> keyTimes(int keys, const bench::Pty& pty, const std::functio
 void printKeys(const char* who, const std::vector<double>& us)
 {
     const Spread s = spreadOf(us);
-    std::printf("  %-34s %5zu keys: p50 %7.1f us, p99 %7.1f us, worst %8.1f us\n", who, us.size(), s.p50, s.p99, s.worst);
+    // Which key was the slowest: the first one pays for what is made at the first use.
+    const auto worst = std::max_element(us.begin(), us.end()) - us.begin();
+    std::printf("  %-34s %5zu keys: p50 %7.1f us, p99 %7.1f us, worst %8.1f us (key %td)\n", who, us.size(), s.p50, s.p99,
+                s.worst, worst + 1);
 }
 
 }  // namespace
