@@ -1,8 +1,9 @@
 // 64 MiB of a board's boot log through a pseudo-terminal, read by a bare read loop on the
 // slave, then by the window's "Serial" page opened on another one by its controls, in rounds
-// (default 5), the same writer thread feeding both; then keys typed in the page's pane, each
-// timed to its byte at the master, beside a bare one-byte write on the slave:
-//   bench_serial_console [rounds] [keys]
+// (default 5) of several streams each (default 3), the two readers in turn, the same writer
+// thread feeding both; then keys typed in the page's pane, each timed to its byte at the
+// master, beside a bare one-byte write on the slave:
+//   bench_serial_console [rounds] [streams per round] [keys]
 // Prints for each round both readers' times and speeds, their ratio, the reading threads'
 // processor times, the writer's processor time and its time waiting for room (a writer that
 // mostly waits is not the limit), and the process's resident memory; then the median of the
@@ -250,13 +251,16 @@ int main(int argc, char** argv)
     bench::prepareWindowRun();
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+    // A stream takes well under a second: with one a round, the rounds' ratios spread from 0.72
+    // to 1.10 on a machine shared with builds; with three (about 4 s a round), from 0.81 to 1.11.
+    const int streams = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int keys = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2000;
 
     const bench::BootLog log = bench::bootLog(std::size_t{4} << 20);
     std::printf("stream: %.0f MiB of a boot log through a pseudo-terminal (%zu lines of %.1f bytes on average in %.0f MiB "
-                "repeated; %.0f%% with SGR colours, %.0f%% with UTF-8), %d rounds\n",
+                "repeated; %.0f%% with SGR colours, %.0f%% with UTF-8), %d rounds of %d streams\n",
                 kStreamBytes / kMiB, log.lines, static_cast<double>(log.text.size()) / log.lines, log.text.size() / kMiB,
-                100.0 * log.coloured / log.lines, 100.0 * log.utf8 / log.lines, rounds);
+                100.0 * log.coloured / log.lines, 100.0 * log.utf8 / log.lines, rounds, streams);
 
     Tally tally;
     TTcpSrvForm form;
@@ -267,10 +271,14 @@ int main(int argc, char** argv)
     const long rssStart = bench::statusKiB("VmRSS");
 
     std::vector<double> speeds;
-    const double mib = kStreamBytes / kMiB;
+    const double mib = kStreamBytes / kMiB * streams;
     for (int round = 1; round <= rounds; ++round) {
-        const Reading bare = bareReadLoop(log.text);
-        const Reading page = pageRead(form, tally, log.text);
+        Reading bare;
+        Reading page;
+        for (int stream = 0; stream < streams; ++stream) {
+            bare += bareReadLoop(log.text);
+            page += pageRead(form, tally, log.text);
+        }
         speeds.push_back(bare.seconds / page.seconds);
         std::printf("round %d (%.0f MiB each)\n", round, mib);
         printReading("bare read loop:", bare, mib);
