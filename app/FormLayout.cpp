@@ -267,8 +267,8 @@ void TTcpSrvForm::buildSerialPage()
     cmbParity = combo(page, "cmbParity", {130, 36, 61, 21}, "Parity");
     Label18 = label(page, "Label18", {198, 40, 24, 13}, "S&top");
     cmbStopBits = combo(page, "cmbStopBits", {230, 36, 43, 21}, "Stop bits");
-    Label19 = label(page, "Label19", {276, 40, 24, 13}, "&Flow");
-    cmbFlow = combo(page, "cmbFlow", {312, 36, 77, 21}, "Flow control");
+    Label19 = label(page, "Label19", {279, 40, 24, 13}, "&Flow");
+    cmbFlow = combo(page, "cmbFlow", {314, 36, 76, 21}, "Flow control");
     chkReopen = check(page, "chkReopen", {396, 38, 137, 17}, "Reopen when it returns",
                       "Open the port again when its device comes back after going away");
     // The output lines, the timed pulses on them and the input lines.
