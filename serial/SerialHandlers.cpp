@@ -22,7 +22,7 @@ void TTcpSrvForm::prepareSerialPage()
     SerialPorts = std::make_unique<serial::PortLookup>();
     SerialScheduler = std::make_shared<serial::QtScheduler>(this);
     serialPage_ = std::make_unique<SerialPage>(
-        SerialPage::Controls{TabSheet3, cmbSerialPort, cmbBaud, cmbDataBits, cmbParity, cmbStopBits, cmbFlow, chkOpen,
+        SerialPage::Controls{TabSheet3, {cmbSerialPort, cmbBaud, cmbDataBits, cmbParity, cmbStopBits, cmbFlow}, chkOpen,
                              chkDtr, chkRts, chkReopen, btResetPulse, btSendBreak, lblModemStatus, lblSerialCounters,
                              mSerial, txtSendSerial},
         SerialPage::Environment{&MakeSerialDevice, SerialPorts.get(), &SerialScheduler});

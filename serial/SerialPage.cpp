@@ -4,7 +4,6 @@
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
 #include "serial/PaneTyping.h"
-#include "serial/PortBoxes.h"
 #include "serial/ReturnedPath.h"
 #include "serial/SerialLines.h"
 #include "text/FieldText.h"
@@ -71,8 +70,7 @@ SerialPage::SerialPage(const Controls& controls, const Environment& environment)
       channel_(*controls.pane),
       forwarding_(std::make_unique<ForwardingScheduler>(environment.scheduler)),
       resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
-      boxes_(std::make_unique<PortBoxes>(
-          PortBoxes::Boxes{controls.port, controls.baud, controls.dataBits, controls.parity, controls.stopBits, controls.flow})),
+      boxes_(std::make_unique<PortBoxes>(controls.boxes)),
       typing_(std::make_unique<PaneTyping>(
           *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { sendBytes(bytes); },
                                             [this](std::string_view bytes) { showReceived(bytes); },

@@ -5,6 +5,7 @@
 // opened again when it returns. The window's handlers hand their events to it.
 #include "serial/KeyBytes.h"
 #include "serial/LinePulse.h"
+#include "serial/PortBoxes.h"
 #include "serial/PortCatalog.h"
 #include "serial/PortSettings.h"
 #include "serial/Scheduler.h"
@@ -48,18 +49,12 @@ struct PortLookup {
 using DeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;
 
 class PaneTyping;
-class PortBoxes;
 
 class SerialPage {
 public:
     struct Controls {
         QWidget* page;
-        QComboBox* port;
-        QComboBox* baud;
-        QComboBox* dataBits;
-        QComboBox* parity;
-        QComboBox* stopBits;
-        QComboBox* flow;
+        PortBoxes::Boxes boxes;  // the port and its settings
         QCheckBox* open;
         QCheckBox* dtr;
         QCheckBox* rts;
