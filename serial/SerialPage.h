@@ -24,7 +24,6 @@
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
