@@ -230,6 +230,7 @@ public:
     void btSendBreakClick();
     void txtSendSerialKeyPress(char& key);
     bool mSerialKeyPress(const QKeyEvent& key);
+    bool mSerialPaste(const QString& text);
     void PageControl1Change(int index);
 
 protected:

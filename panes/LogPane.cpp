@@ -829,9 +829,14 @@ void LogPane::cut()
 
 void LogPane::paste()
 {
-    const QString pasted = QApplication::clipboard()->text();
-    if (!pasted.isEmpty())
-        insertTyped(pasted);
+    insertPasted(QApplication::clipboard()->text());
+}
+
+void LogPane::insertPasted(const QString& pasted)
+{
+    if (pasted.isEmpty() || (pasteTaker_ && pasteTaker_(pasted)))
+        return;
+    insertTyped(pasted);
 }
 
 void LogPane::selectAll()
@@ -939,9 +944,7 @@ void LogPane::mousePressEvent(QMouseEvent* e)
         selecting_ = true;
     } else if (e->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
         moveCaret(at, false);
-        const QString selection = QApplication::clipboard()->text(QClipboard::Selection);
-        if (!selection.isEmpty())
-            insertTyped(selection);
+        insertPasted(QApplication::clipboard()->text(QClipboard::Selection));
     }
 }
 

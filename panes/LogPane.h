@@ -134,6 +134,10 @@ public:
     // An owner's own entries at the end of the pane's menu.
     using MenuExtender = std::function<void(QMenu& menu)>;
     void setMenuExtender(MenuExtender extender) { menuExtender_ = std::move(extender); }
+    // An owner that takes what is pasted before the pane (the serial pane sends it to the port),
+    // whichever way it is pasted: true for a text it took, which the pane then does not insert.
+    using PasteTaker = std::function<bool(const QString& text)>;
+    void setPasteTaker(PasteTaker taker) { pasteTaker_ = std::move(taker); }
 
     void copy() const;
     void cut();
@@ -197,6 +201,8 @@ private:
     void moveCaret(PanePosition to, bool select, bool keepGoalX = false);
     // The selection (or nothing, at the caret) replaced by what was typed.
     void insertTyped(const QString& typed);
+    // A paste, offered to the owner first.
+    void insertPasted(const QString& pasted);
     bool hasSelection() const;
     bool deleteSelection();
     bool handleMoveKey(QKeyEvent* e);
@@ -246,6 +252,7 @@ private:
     std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
     KeyTaker keyTaker_;
     MenuExtender menuExtender_;
+    PasteTaker pasteTaker_;
 };
 
 }  // namespace panes

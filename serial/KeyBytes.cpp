@@ -20,6 +20,16 @@ std::optional<std::string> controlByte(char32_t c)
     return std::nullopt;
 }
 
+const char* returnBytes(ReturnSends sends)
+{
+    switch (sends) {
+    case ReturnSends::Cr: return "\r";
+    case ReturnSends::Lf: return "\n";
+    case ReturnSends::CrLf: return "\r\n";
+    }
+    return "\r";
+}
+
 std::string csi(const char* rest) { return std::string(1, kEsc) + "[" + rest; }
 
 bool printable(const std::string& text)
@@ -46,13 +56,7 @@ std::optional<std::string> bytesForKey(const KeyPress& press, const KeyChoices& 
     if (press.modifiers & Alt)
         return std::nullopt;
     switch (press.key) {
-    case Key::Return:
-        switch (choices.returnSends) {
-        case ReturnSends::Cr: return "\r";
-        case ReturnSends::Lf: return "\n";
-        case ReturnSends::CrLf: return "\r\n";
-        }
-        return std::nullopt;
+    case Key::Return: return returnBytes(choices.returnSends);
     case Key::Backspace: return choices.backspace == BackspaceSends::Del ? "\x7f" : "\x08";
     case Key::Tab: return "\t";
     case Key::BackTab: return csi("Z");
@@ -74,6 +78,25 @@ std::optional<std::string> bytesForKey(const KeyPress& press, const KeyChoices& 
     if (printable(press.text))
         return press.text;
     return std::nullopt;
+}
+
+std::string bytesForPaste(std::string_view text, ReturnSends returnSends)
+{
+    const std::string_view lineEnd = returnBytes(returnSends);
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            bytes += c;
+            continue;
+        }
+        // CR LF is one line end, not two.
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        bytes += lineEnd;
+    }
+    return bytes;
 }
 
 }  // namespace serial

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace serial {
 
@@ -48,5 +49,9 @@ struct KeyChoices {
 // The bytes the key sends; nothing for a key a terminal sends nothing for, which the pane then
 // handles as its own (Alt with a key is the window's).
 std::optional<std::string> bytesForKey(const KeyPress& press, const KeyChoices& choices);
+
+// The bytes a paste of `text` (UTF-8) sends: as typed, each of its line ends (CR LF, LF or a lone
+// CR, whichever the clipboard holds) as Return sends one, as a terminal sends a paste.
+std::string bytesForPaste(std::string_view text, ReturnSends returnSends);
 
 }  // namespace serial

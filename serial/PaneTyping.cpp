@@ -37,6 +37,12 @@ bool PaneTyping::keyPressed(const QKeyEvent& key)
         pane_.copy();
         return true;
     }
+    // A terminal's ways to paste; the pane offers the clipboard's text back through pasted().
+    if ((key.key() == Qt::Key_V && held == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (key.key() == Qt::Key_Insert && held == Qt::ShiftModifier)) {
+        pane_.paste();
+        return true;
+    }
     const std::optional<KeyPress> press = keyPressOf(key);
     if (!press)
         return false;
@@ -46,6 +52,17 @@ bool PaneTyping::keyPressed(const QKeyEvent& key)
     hooks_.send(*bytes);
     if (localEcho_)
         hooks_.echo(*bytes);
+    return true;
+}
+
+bool PaneTyping::pasted(const QString& text)
+{
+    if (!typeToPort_)
+        return false;
+    const std::string bytes = bytesForPaste(text.toUtf8().toStdString(), keyChoices().returnSends);
+    hooks_.send(bytes);
+    if (localEcho_)
+        hooks_.echo(bytes);
     return true;
 }
 

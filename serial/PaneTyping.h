@@ -2,7 +2,8 @@
 // Keys typed in the serial pane, sent to the board as a terminal sends them while "Type to the
 // port" is on (as it starts): Return as the send field's line end, Backspace as DEL or BS, and
 // each shown in the pane too with "Local echo". The menu key and Ctrl+Shift+C (copy) stay the
-// pane's; the choices are the pane menu's own entries.
+// pane's; a paste (Ctrl+Shift+V, Shift+Insert, the menu's Paste) goes to the board as typed,
+// while Ctrl+V stays its control byte. The choices are the pane menu's own entries.
 #include "sending/SendEncoding.h"
 #include "serial/KeyBytes.h"
 #include "serial/SerialChoices.h"
@@ -12,6 +13,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QString;
 namespace panes {
 class LogPane;
 }
@@ -29,8 +31,10 @@ public:
 
     PaneTyping(panes::LogPane& pane, Hooks hooks);
 
-    // True for a key sent (or copied), which the pane then leaves alone.
+    // True for a key sent (or copied, or pasting), which the pane then leaves alone.
     bool keyPressed(const QKeyEvent& key);
+    // True for a paste sent to the board, which the pane then does not insert.
+    bool pasted(const QString& text);
     void extendMenu(QMenu& menu);
 
     void showKept(const PageChoices& kept);

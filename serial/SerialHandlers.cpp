@@ -45,6 +45,11 @@ void TTcpSrvForm::prepareSerialPage()
         base::runGuarded([&] { taken = mSerialKeyPress(key); });
         return taken;
     });
+    mSerial->setPasteTaker([this](const QString& text) {
+        bool taken = false;
+        base::runGuarded([&] { taken = mSerialPaste(text); });
+        return taken;
+    });
     mSerial->setMenuExtender([this](QMenu& menu) { serialPage_->extendPaneMenu(menu); });
 
     base::guardedConnect(chkOpen, &QCheckBox::toggled, this, [this](bool) { chkOpenClick(); });
@@ -84,6 +89,7 @@ void TTcpSrvForm::btResetPulseClick() { serialPage_->resetPulseClicked(); }
 void TTcpSrvForm::btSendBreakClick() { serialPage_->breakClicked(); }
 void TTcpSrvForm::txtSendSerialKeyPress(char& key) { serialPage_->sendKeyPressed(key); }
 bool TTcpSrvForm::mSerialKeyPress(const QKeyEvent& key) { return serialPage_->paneKeyPressed(key); }
+bool TTcpSrvForm::mSerialPaste(const QString& text) { return serialPage_->panePasted(text); }
 
 void TTcpSrvForm::PageControl1Change(int index)
 {

@@ -423,6 +423,11 @@ bool SerialPage::paneKeyPressed(const QKeyEvent& key)
     return state_ == State::Open && typing_->keyPressed(key);
 }
 
+bool SerialPage::panePasted(const QString& text)
+{
+    return state_ == State::Open && typing_->pasted(text);
+}
+
 void SerialPage::extendPaneMenu(QMenu& menu) { typing_->extendMenu(menu); }
 
 void SerialPage::pageShown()

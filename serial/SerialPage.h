@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QString;
 class QWidget;
 namespace panes {
 class LogPane;
@@ -90,6 +91,7 @@ public:
     void choosePulseLength(QPushButton* button);
     void sendKeyPressed(char& key);
     bool paneKeyPressed(const QKeyEvent& key);
+    bool panePasted(const QString& text);
     void extendPaneMenu(QMenu& menu);
     void pageShown();
     void edited() { used_ = true; }

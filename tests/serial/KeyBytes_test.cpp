@@ -82,3 +82,38 @@ TEST(KeyBytes, EachKeySendsWhatATerminalSends)
         EXPECT_EQ(serial::bytesForKey(c.press, c.choices), c.bytes);
     }
 }
+
+namespace {
+
+struct PasteCase {
+    const char* name;
+    const char* text;
+    ReturnSends returnSends;
+    std::string bytes;
+};
+
+// A terminal sends a paste as typed, each line end as Return: xterm a CR for each.
+const PasteCase kPastes[] = {
+    {"a line without an end", "printenv", ReturnSends::Cr, "printenv"},
+    {"LF ends as CR", "setenv a 1\nsaveenv\n", ReturnSends::Cr, "setenv a 1\rsaveenv\r"},
+    {"CR LF is one line end", "a\r\nb\r\n", ReturnSends::Cr, "a\rb\r"},
+    {"a lone CR is a line end", "a\rb", ReturnSends::Lf, "a\nb"},
+    {"LF as CR LF", "a\nb", ReturnSends::CrLf, "a\r\nb"},
+    {"CR LF as CR LF, not doubled", "a\r\nb", ReturnSends::CrLf, "a\r\nb"},
+    {"CR LF as LF", "a\r\n", ReturnSends::Lf, "a\n"},
+    {"LF CR is two line ends", "a\n\rb", ReturnSends::CrLf, "a\r\n\r\nb"},
+    {"empty lines each have their end", "\n\n\r\n", ReturnSends::Cr, "\r\r\r"},
+    {"a CR at the very end", "ls\r", ReturnSends::CrLf, "ls\r\n"},
+    {"UTF-8 and tabs pass as they are", "gr\xc3\xbc\xc3\x9f\t\xe2\x82\xac", ReturnSends::Cr, "gr\xc3\xbc\xc3\x9f\t\xe2\x82\xac"},
+    {"nothing", "", ReturnSends::Cr, ""},
+};
+
+}  // namespace
+
+TEST(KeyBytes, APasteSendsItsTextWithEachLineEndAsReturn)
+{
+    for (const PasteCase& c : kPastes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(serial::bytesForPaste(c.text, c.returnSends), c.bytes);
+    }
+}

@@ -289,6 +289,78 @@ private slots:
         QCOMPARE(lines(), before);
     }
 
+    void aPasteInThePaneGoesToTheBoard_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<int>("lineEnd");  // the send field's, -1: as it starts
+        QTest::addColumn<QByteArray>("bytes");
+        using sending::LineEnd;
+        QTest::newRow("the menu's Paste, LF lines as CR") << "menu" << "setenv bootdelay 3\nsaveenv\n" << -1
+                                                        << QByteArray("setenv bootdelay 3\rsaveenv\r");
+        QTest::newRow("Ctrl+Shift+V, CR LF lines as CR") << "Ctrl+Shift+V" << "ls\r\npwd" << -1 << QByteArray("ls\rpwd");
+        QTest::newRow("Shift+Insert, as UTF-8") << "Shift+Insert" << "echo gr\u00fc\u00df \u20ac" << -1
+                                                << QByteArray("echo gr\xc3\xbc\xc3\x9f \xe2\x82\xac");
+        QTest::newRow("with the field's CR LF") << "Ctrl+Shift+V" << "a\nb\r\n" << int(LineEnd::CrLf) << QByteArray("a\r\nb\r\n");
+        QTest::newRow("with the field's LF") << "menu" << "a\rb\n" << int(LineEnd::Lf) << QByteArray("a\nb\n");
+        QTest::newRow("with no line end, CR as Return sends") << "Shift+Insert" << "reset\n" << int(LineEnd::None)
+                                                              << QByteArray("reset\r");
+    }
+    void aPasteInThePaneGoesToTheBoard()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, clipboard);
+        QFETCH(int, lineEnd);
+        QFETCH(QByteArray, bytes);
+        makeForm();
+        if (lineEnd >= 0)
+            form->serialSendField->setLineEnd(static_cast<sending::LineEnd>(lineEnd));
+        openBoard();
+        QApplication::clipboard()->setText(clipboard);
+        focusPane();
+        const QStringList before = lines();
+        if (way == "menu")
+            QVERIFY(testsupport::clickMenuEntry(form->mSerial, "Paste"));
+        else if (way == "Ctrl+Shift+V")
+            QTest::keyClick(form->mSerial, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::keyClick(form->mSerial, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(form->mSerial, Qt::Key_Z);
+        QTRY_COMPARE_WITH_TIMEOUT(board->received(), bytes + "z", kWait);
+        // The pane shows what the board answers, never the paste itself.
+        QCOMPARE(lines(), before);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    }
+
+    void aPasteEditsThePaneWhenNotTypingToThePort_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Type to the port off") << true;
+        QTest::newRow("the port closed") << false;
+    }
+    void aPasteEditsThePaneWhenNotTypingToThePort()
+    {
+        QFETCH(bool, open);
+        makeForm();
+        if (open) {
+            openBoard();
+            QVERIFY(testsupport::clickMenuEntry(form->mSerial, "Type to the port"));
+        }
+        QApplication::clipboard()->setText("pasted");
+        focusPane();
+        QTest::keyClick(form->mSerial, Qt::Key_End, Qt::ControlModifier);
+        const QStringList before = lines();
+        QVERIFY(testsupport::clickMenuEntry(form->mSerial, "Paste"));
+        QTest::keyClick(form->mSerial, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(lines(), before + QStringList{"pastedpasted"});
+        if (open) {
+            // Whatever reached the board would be there once a line the board sends is read.
+            board->send("ok");
+            QTRY_COMPARE_WITH_TIMEOUT(countersNow(), QString("Received 2, sent 0 bytes"), kWait);
+            QCOMPARE(board->received(), QByteArray());
+        }
+    }
+
     void terminalCodesAreHiddenAndTheLogKeepsThem_data()
     {
         QTest::addColumn<QByteArray>("first");
