@@ -285,7 +285,8 @@ private slots:
         QTest::keyClick(form->mSerial, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
         // A letter after it shows where the key's bytes end.
         QTest::keyClick(form->mSerial, Qt::Key_Z);
-        QTRY_COMPARE_WITH_TIMEOUT(board->received(), bytes + "z", kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(board->received().endsWith('z'), kWait);
+        QCOMPARE(board->received(), bytes + "z");
         QCOMPARE(lines(), before);
     }
 
@@ -326,7 +327,8 @@ private slots:
         else
             QTest::keyClick(form->mSerial, Qt::Key_Insert, Qt::ShiftModifier);
         QTest::keyClick(form->mSerial, Qt::Key_Z);
-        QTRY_COMPARE_WITH_TIMEOUT(board->received(), bytes + "z", kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(board->received().endsWith('z'), kWait);
+        QCOMPARE(board->received(), bytes + "z");
         // The pane shows what the board answers, never the paste itself.
         QCOMPARE(lines(), before);
         QCOMPARE(QApplication::clipboard()->text(), clipboard);
