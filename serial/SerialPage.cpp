@@ -72,7 +72,7 @@ SerialPage::SerialPage(const Controls& controls, const Environment& environment)
       resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
       boxes_(std::make_unique<PortBoxes>(controls.boxes)),
       typing_(std::make_unique<PaneTyping>(
-          *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { sendBytes(bytes); },
+          *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { sendTyped(bytes); },
                                             [this](std::string_view bytes) { showReceived(bytes); },
                                             [this] { return sendField_ != nullptr ? sendField_->lineEnd() : sending::LineEnd::Cr; },
                                             [this] { used_ = true; }}))
@@ -409,6 +409,14 @@ void SerialPage::sendKeyPressed(char& key)
         return;
     sendField_->sent();
     sendBytes(*bytes);
+}
+
+void SerialPage::sendTyped(std::string_view bytes)
+{
+    // A key or a paste would land inside the file on the wire: refused as the field's text is.
+    if (sendField_ != nullptr && !sendField_->takesTypedText())
+        return;
+    sendBytes(bytes);
 }
 
 void SerialPage::sendBytes(std::string_view bytes)

@@ -542,6 +542,30 @@ private slots:
         QVERIFY(!form->serialSendField->sendingFile());
     }
 
+    // A key typed while a file goes out would land inside the file on the wire: it is refused,
+    // as the field's own text is, and the board gets the file's bytes alone.
+    void aKeyTypedDuringAFileSendIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = testsupport::writeTestFile(dir, "fw.bin", QByteArray(200000, 'x'));
+        QVERIFY(!path.isEmpty());
+        makeForm();
+        openPort("/dev/ttyUSB0");
+        ports->takeAtOnce(false);
+        form->serialSendField->sendFile(path);
+        QTRY_VERIFY_WITH_TIMEOUT(ports->written().size() >= 1536, 5000);
+        focusPane();
+        typeInPane(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(lines().contains("Not sent: fw.bin is still being sent"), qPrintable(lines().join('\n')));
+        ports->takeAtOnce(true);
+        ports->take(ports->written().size());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->serialSendField->sendingFile(), 10000);
+        QCOMPARE(ports->written(), std::string(200000, 'x'));
+        // Once the file is whole, keys go again.
+        typeInPane(Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(ports->written(), std::string(200000, 'x') + "\x03", 5000);
+    }
+
     void theListShowsThePortsAndKeepsWhatWasTyped()
     {
         makeForm();
