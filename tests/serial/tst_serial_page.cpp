@@ -649,6 +649,22 @@ private slots:
         QCOMPARE(ports->written(), std::string("\x08"));
     }
 
+    // Typing turned off is kept: after a restart a key in the pane edits it, the port gets none.
+    void keptTypingOffIsUsed()
+    {
+        QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+        QFile f(settingsFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[serial]\nport=/dev/pts/7\ntypetoport=0\n");
+        f.close();
+        makeForm();
+        form->chkOpen->setChecked(true);
+        focusPane();
+        QTest::keyClicks(form->mSerial, "q");
+        QCOMPARE(ports->written(), std::string());
+        QCOMPARE(lines().back(), QString("q"));
+    }
+
     void aChoiceInThePaneMenuAloneIsKept_data()
     {
         QTest::addColumn<QString>("entry");
