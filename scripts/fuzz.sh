@@ -19,7 +19,7 @@ cmake --build "$root/build-fuzz" -j"$(nproc)"
 
 mkdir -p "$root/build-fuzz/artifacts"
 for target in fuzz_line_framer fuzz_session_command fuzz_profile_file fuzz_placement fuzz_port_texts \
-  fuzz_address_texts; do
+  fuzz_address_texts fuzz_console_text; do
   corpus="$root/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target"
