@@ -8,11 +8,6 @@ namespace serial {
 
 SerialChannel::SerialChannel(panes::LogPane& pane) : pane_(pane) {}
 
-SerialChannel::SerialChannel(SerialDevice& device, panes::LogPane& pane) : pane_(pane)
-{
-    attach(&device);
-}
-
 void SerialChannel::attach(SerialDevice* device)
 {
     if (device_ != nullptr)

@@ -19,7 +19,6 @@ namespace serial {
 class SerialChannel : public sending::SendChannel {
 public:
     explicit SerialChannel(panes::LogPane& pane);
-    SerialChannel(SerialDevice& device, panes::LogPane& pane);
 
     // The device the channel carries from now on, or none; the one before it tells nothing more.
     void attach(SerialDevice* device);

@@ -7,6 +7,7 @@
 #include "settings/TIniFile.h"
 #include "support/PaneLines.h"
 #include "support/SettingsFolder.h"
+#include "support/TestFile.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,12 +42,6 @@ void receive(LogPane& pane, std::string_view bytes)
         std::copy(bytes.begin(), bytes.end(), room);
         return bytes.size();
     });
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -177,7 +172,7 @@ private slots:
         pane->setHexView(true);
         pane->appendStream(bytes);
         pane->stopLog();
-        QCOMPARE(fileBytes(path), QByteArray::fromStdString(bytes + "\xac\r\n" + bytes));
+        QCOMPARE(testsupport::readTestFile(path), QByteArray::fromStdString(bytes + "\xac\r\n" + bytes));
         const QStringList lines = paneLines(pane.get());
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], u"A\u20ac"_qs);
@@ -301,7 +296,7 @@ private slots:
         QCOMPARE(pane->hideTerminalCodes(), hide);
         file.WriteStrings(settings::paneChoiceEntries(panes));
         // What was read is written back as it was; nothing is added.
-        QCOMPARE(fileBytes(path), stored);
+        QCOMPARE(testsupport::readTestFile(path), stored);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "serial/SerialChannel.h"
 #include "support/PaneLines.h"
 #include "support/PseudoTerminal.h"
+#include "support/TestBytes.h"
 #include "support/TestFile.h"
 
 #include <QTemporaryDir>
@@ -21,27 +22,18 @@ namespace {
 
 constexpr int kWait = 20000;
 
-QByteArray numberedBytes(qsizetype size, std::uint32_t seed)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
-
 // The page's side: a pane, the system's port, the channel over both, what was read.
 struct Page {
     panes::LogPane pane;
     std::unique_ptr<serial::SerialDevice> device = serial::makeSystemSerialDevice();
-    SerialChannel channel{*device, pane};
+    SerialChannel channel{pane};
     QByteArray read;
     std::function<void()> onTaken;
     std::function<void()> onGone;
 
     Page()
     {
+        channel.attach(device.get());
         channel.setHandlers({[this] {
                                  char room[4096];
                                  while (const std::size_t got = channel.read(room, sizeof room))
@@ -101,8 +93,8 @@ private slots:
         QVERIFY(pty.ok());
         Page page;
         QVERIFY(page.open(pty));
-        const QByteArray in = numberedBytes(3001, 1);
-        const QByteArray out = numberedBytes(70000, 2);
+        const QByteArray in = testsupport::numberedBytes(3001, 1);
+        const QByteArray out = testsupport::numberedBytes(70000, 2);
         pty.send(in);
         QVERIFY(page.send(out.first(5)));
         QVERIFY(page.send(out.sliced(5)));
@@ -158,7 +150,7 @@ private slots:
         QVERIFY(pty.ok());
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QByteArray file = numberedBytes(3 * 1024 * 1024, 3);
+        const QByteArray file = testsupport::numberedBytes(3 * 1024 * 1024, 3);
         const QString path = testsupport::writeTestFile(dir, "blob.bin", file);
         QVERIFY(!path.isEmpty());
         Page page;
@@ -196,7 +188,7 @@ private slots:
         QVERIFY(pty.ok());
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QByteArray file = numberedBytes(2 * 1024 * 1024, 4);
+        const QByteArray file = testsupport::numberedBytes(2 * 1024 * 1024, 4);
         const QString path = testsupport::writeTestFile(dir, "image.bin", file);
         QVERIFY(!path.isEmpty());
         Page page;

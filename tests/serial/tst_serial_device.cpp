@@ -3,6 +3,7 @@
 // modem calls a pseudo-terminal has no lines for.
 #include "serial/SerialDevice.h"
 #include "support/PseudoTerminal.h"
+#include "support/TestBytes.h"
 #include "support/TestFile.h"
 #include "support/UnprivilegedScope.h"
 
@@ -27,26 +28,6 @@ Q_DECLARE_METATYPE(PortSettings)
 namespace {
 
 constexpr int kWait = 10000;
-
-QByteArray allByteValues()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes.append(static_cast<char>(i));
-    return bytes;
-}
-
-// Bytes whose order shows: a piece dropped, doubled or swapped changes what follows it.
-QByteArray numberedBytes(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    std::uint32_t state = 12345;
-    for (qsizetype i = 0; i < size; ++i) {
-        state = state * 1103515245u + 12345u;
-        bytes[i] = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
 
 // A device with handlers that record what it told.
 struct Watched {
@@ -107,7 +88,7 @@ private slots:
         QVERIFY(pty.ok());
         Watched port;
         QVERIFY(port.open(pty.slavePath()));
-        const QByteArray all = allByteValues();
+        const QByteArray all = testsupport::allByteValues();
         QVERIFY(port.write(all + all));
         pty.send(all + all);
         QTRY_COMPARE_WITH_TIMEOUT(pty.received().size(), all.size() * 2, kWait);
@@ -124,7 +105,7 @@ private slots:
         QVERIFY(pty.ok());
         Watched port;
         QVERIFY(port.open(pty.slavePath(), {3000000, 8, Parity::None, StopBits::One, FlowControl::None}));
-        const QByteArray bytes = numberedBytes(4 * 1024 * 1024);
+        const QByteArray bytes = testsupport::numberedBytes(4 * 1024 * 1024);
         QVERIFY(port.write(bytes.first(1000)));
         QVERIFY(port.write(bytes.sliced(1000)));
         QCOMPARE(port.device->waiting() > 0, true);
@@ -140,7 +121,7 @@ private slots:
         QVERIFY(pty.ok());
         Watched port;
         QVERIFY(port.open(pty.slavePath()));
-        const QByteArray bytes = numberedBytes(4 * 1024 * 1024 + 17);
+        const QByteArray bytes = testsupport::numberedBytes(4 * 1024 * 1024 + 17);
         pty.send(bytes);
         QTRY_COMPARE_WITH_TIMEOUT(port.read.size(), bytes.size(), 60000);
         QVERIFY(port.read == bytes);
@@ -155,7 +136,7 @@ private slots:
         Watched port;
         port.readAsItComes = false;
         QVERIFY(port.open(pty.slavePath()));
-        const QByteArray bytes = numberedBytes(8 * 1024 * 1024);
+        const QByteArray bytes = testsupport::numberedBytes(8 * 1024 * 1024);
         pty.send(bytes);
         for (int turn = 0; turn < 200 && !pty.sentAll(); ++turn)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

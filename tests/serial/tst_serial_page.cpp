@@ -41,12 +41,6 @@ using serial::StopBits;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The lines of one section of a settings file, as they stand in it.
 QStringList sectionLines(const QByteArray& file, const QString& section)
 {
@@ -606,7 +600,7 @@ private slots:
         QVERIFY(testsupport::clickMenuEntry(form->mSerial, "Local echo"));
         form->serialSendField->setLineEnd(sending::LineEnd::Lf);
         QVERIFY(form->close());
-        const QByteArray file = readAll(settingsFile);
+        const QByteArray file = testsupport::readTestFile(settingsFile);
         QCOMPARE(sectionLines(file, "serial"),
                  (QStringList{"port=/dev/ttyUSB0", "baud=57600", "databits=7", "parity=odd", "stopbits=2", "flow=xonxoff",
                               "dtr=0", "rts=1", "reset.ms=100", "break.ms=250", "reopen=0", "typetoport=1",
@@ -680,7 +674,7 @@ private slots:
         focusPane();
         QVERIFY(testsupport::clickMenuEntry(form->mSerial, entry));
         QVERIFY(form->close());
-        QVERIFY(sectionLines(readAll(settingsFile), "serial").contains(kept));
+        QVERIFY(sectionLines(testsupport::readTestFile(settingsFile), "serial").contains(kept));
     }
 
     void aRepeatWithThePortClosedStopsAndSaysWhy()
@@ -702,7 +696,7 @@ private slots:
         clock->advance(2000ms);
         form->PageControl1->setCurrentWidget(form->TabSheet1);
         QVERIFY(form->close());
-        const QByteArray file = readAll(settingsFile);
+        const QByteArray file = testsupport::readTestFile(settingsFile);
         QVERIFY(!file.isEmpty());
         QVERIFY2(!file.contains("[serial]"), file.constData());
         QVERIFY2(!file.contains("Serial"), file.constData());

@@ -11,6 +11,7 @@
 #include "support/PaneLines.h"
 #include "support/PseudoTerminal.h"
 #include "support/SettingsFolder.h"
+#include "support/TestBytes.h"
 #include "support/TestFile.h"
 
 #include <QApplication>
@@ -34,34 +35,6 @@ using testsupport::PseudoTerminal;
 namespace {
 
 constexpr int kWait = 10000;
-
-QByteArray allByteValues()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes.append(static_cast<char>(i));
-    return bytes;
-}
-
-// Bytes whose order shows: a piece dropped, doubled or swapped changes what follows it.
-QByteArray numberedBytes(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    std::uint32_t state = 2463534242u;
-    for (qsizetype i = 0; i < size; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        bytes[i] = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The bytes a hex view shows, read back from its rows ("48 69 ...  Hi"): every line that begins
 // with pairs of hex digits (a wider gap after the eighth) gives up to 16 of them. The headers
@@ -165,13 +138,13 @@ private slots:
         const QString log = startLog();
         QVERIFY(!log.isEmpty());
         form->mSerial->setHexView(true);
-        const QByteArray all = allByteValues();
+        const QByteArray all = testsupport::allByteValues();
         board->send(all + all);
         QTRY_COMPARE_WITH_TIMEOUT(countersNow(), QString("Received 512, sent 0 bytes"), kWait);
         QCOMPARE(bytesOfHexRows(boardLines()), all + all);
         // The log holds the stream as it came, the open's lines left out of it.
         form->mSerial->stopLog();
-        QCOMPARE(readAll(log), all + all);
+        QCOMPARE(testsupport::readTestFile(log), all + all);
         QCOMPARE(errors->texts(), std::vector<std::string>{});
     }
 
@@ -179,7 +152,7 @@ private slots:
     {
         makeForm();
         openBoard();
-        const QByteArray all = allByteValues();
+        const QByteArray all = testsupport::allByteValues();
         form->serialSendField->setMode(sending::SendMode::Hex);
         form->serialSendField->setLineEnd(sending::LineEnd::None);
         sendTyped(QString::fromLatin1(all.toHex(' ')));
@@ -227,7 +200,7 @@ private slots:
 
     void aFileSentArrivesWholeAndSaysSo()
     {
-        const QByteArray image = numberedBytes(4 * 1024 * 1024);
+        const QByteArray image = testsupport::numberedBytes(4 * 1024 * 1024);
         const QString path = testsupport::writeTestFile(*tmp, "rootfs.img", image);
         QVERIFY(!path.isEmpty());
         makeForm();
@@ -398,7 +371,7 @@ private slots:
         }
         QCOMPARE(boardLines(), shown);
         form->mSerial->stopLog();
-        QCOMPARE(readAll(log), first + second);
+        QCOMPARE(testsupport::readTestFile(log), first + second);
     }
 
     void aBoardThatGoesAwayIsOpenedAgainAtItsPath_data()
@@ -467,7 +440,7 @@ private slots:
         openPort(path);
         QCOMPARE(lines(), QStringList{"Cannot open " + path + ": " + why});
         QVERIFY(!form->chkOpen->isChecked());
-        QCOMPARE(readAll(path), kind == "file" ? QByteArray("not a port\n") : QByteArray());
+        QCOMPARE(testsupport::readTestFile(path), kind == "file" ? QByteArray("not a port\n") : QByteArray());
         // The board's port opens from the same box afterwards.
         openBoard();
         QCOMPARE(errors->texts(), std::vector<std::string>{});

@@ -1,5 +1,6 @@
 #pragma once
-// A file of the test's own, in its temporary folder, holding exactly the bytes given.
+// A file of the test's own, in its temporary folder, holding exactly the bytes given, and what a
+// file holds.
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -15,6 +16,13 @@ inline QString writeTestFile(const QTemporaryDir& dir, const char* name, QByteAr
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), bytes.size()) != bytes.size())
         return {};
     return path;
+}
+
+// What a file holds now; nothing when it cannot be read.
+inline QByteArray readTestFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace testsupport
