@@ -178,8 +178,13 @@ void SerialPage::began(const std::string& path, const PortSettings& settings, co
 void SerialPage::applyLines()
 {
     std::string why;
-    if (!device_->setDtr(c_.dtr->isChecked(), why) || !device_->setRts(c_.rts->isChecked(), why))
+    if (!setLinesAsSwitched(why))
         noModemLines(why);
+}
+
+bool SerialPage::setLinesAsSwitched(std::string& why)
+{
+    return device_->setDtr(c_.dtr->isChecked(), why) && device_->setRts(c_.rts->isChecked(), why);
 }
 
 void SerialPage::ended(const std::string& why)
@@ -353,8 +358,7 @@ void SerialPage::resetPulseClicked()
                        },
                        [this] {
                            std::string why;
-                           if (state_ == State::Open && (!device_->setDtr(c_.dtr->isChecked(), why) ||
-                                                         !device_->setRts(c_.rts->isChecked(), why)))
+                           if (state_ == State::Open && !setLinesAsSwitched(why))
                                log(cannotApplyLine("the lines after the reset pulse", path_, why));
                        });
 }

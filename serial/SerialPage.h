@@ -112,6 +112,8 @@ private:
     void ended(const std::string& why);
     void untickQuietly();
     void applyLines();
+    // DTR and RTS as their switches say; false, with why, where the port refuses.
+    bool setLinesAsSwitched(std::string& why);
     void wentAway(SerialDevice* device, const std::string& why);
     void readAll(SerialDevice* device);
     void taken(SerialDevice* device, std::uint64_t bytes);
