@@ -49,8 +49,8 @@ bool PaneTyping::keyPressed(const QKeyEvent& key)
     const std::optional<std::string> bytes = bytesForKey(*press, keyChoices());
     if (!bytes)
         return false;
-    hooks_.send(*bytes);
-    if (localEcho_)
+    // Echoed only where it went: a refused key shows why instead.
+    if (hooks_.send(*bytes) && localEcho_)
         hooks_.echo(*bytes);
     return true;
 }
@@ -60,8 +60,7 @@ bool PaneTyping::pasted(const QString& text)
     if (!typeToPort_)
         return false;
     const std::string bytes = bytesForPaste(text.toUtf8().toStdString(), keyChoices().returnSends);
-    hooks_.send(bytes);
-    if (localEcho_)
+    if (hooks_.send(bytes) && localEcho_)
         hooks_.echo(bytes);
     return true;
 }

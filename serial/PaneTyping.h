@@ -23,7 +23,7 @@ namespace serial {
 class PaneTyping {
 public:
     struct Hooks {
-        std::function<void(std::string_view bytes)> send;
+        std::function<bool(std::string_view bytes)> send;  // false: refused, not sent
         std::function<void(std::string_view bytes)> echo;
         std::function<sending::LineEnd()> lineEnd;
         std::function<void()> used;  // a choice was made

@@ -72,7 +72,7 @@ SerialPage::SerialPage(const Controls& controls, const Environment& environment)
       resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
       boxes_(std::make_unique<PortBoxes>(controls.boxes)),
       typing_(std::make_unique<PaneTyping>(
-          *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { sendTyped(bytes); },
+          *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { return sendTyped(bytes); },
                                             [this](std::string_view bytes) { showReceived(bytes); },
                                             [this] { return sendField_ != nullptr ? sendField_->lineEnd() : sending::LineEnd::Cr; },
                                             [this] { used_ = true; }}))
@@ -415,19 +415,21 @@ void SerialPage::sendKeyPressed(char& key)
     sendBytes(*bytes);
 }
 
-void SerialPage::sendTyped(std::string_view bytes)
+bool SerialPage::sendTyped(std::string_view bytes)
 {
     // A key or a paste would land inside the file on the wire: refused as the field's text is.
     if (sendField_ != nullptr && !sendField_->takesTypedText())
-        return;
-    sendBytes(bytes);
+        return false;
+    return sendBytes(bytes);
 }
 
-void SerialPage::sendBytes(std::string_view bytes)
+bool SerialPage::sendBytes(std::string_view bytes)
 {
     std::string why;
-    if (!channel_.send(bytes, why))
-        log("Not sent: " + why);
+    if (channel_.send(bytes, why))
+        return true;
+    log("Not sent: " + why);
+    return false;
 }
 
 bool SerialPage::paneKeyPressed(const QKeyEvent& key)

@@ -128,9 +128,9 @@ private:
     void ensureTicking();
     void refreshPortList();
     void lookForReturn();
-    void sendBytes(std::string_view bytes);
+    bool sendBytes(std::string_view bytes);
     // What a key or a paste in the pane sends.
-    void sendTyped(std::string_view bytes);
+    bool sendTyped(std::string_view bytes);
     void log(std::string_view line);
     void setLine(bool (SerialDevice::*set)(bool, std::string&), bool on, const char* what);
 

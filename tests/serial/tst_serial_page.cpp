@@ -549,15 +549,19 @@ private slots:
         form->serialSendField->sendFile(path);
         QTRY_VERIFY_WITH_TIMEOUT(ports->written().size() >= 1536, 5000);
         focusPane();
-        typeInPane(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(testsupport::clickMenuEntry(form->mSerial, "Local echo"));
+        QTest::keyClicks(form->mSerial, "q");
         QVERIFY2(lines().contains("Not sent: fw.bin is still being sent"), qPrintable(lines().join('\n')));
+        // Local echo shows what went to the board, and the refused key did not.
+        QVERIFY2(!lines().contains("q"), qPrintable(lines().join('\n')));
         ports->takeAtOnce(true);
         ports->take(ports->written().size());
         QTRY_VERIFY_WITH_TIMEOUT(!form->serialSendField->sendingFile(), 10000);
         QCOMPARE(ports->written(), std::string(200000, 'x'));
-        // Once the file is whole, keys go again.
-        typeInPane(Qt::Key_C, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(ports->written(), std::string(200000, 'x') + "\x03", 5000);
+        // Once the file is whole, keys go again, and are echoed.
+        QTest::keyClicks(form->mSerial, "q");
+        QTRY_COMPARE_WITH_TIMEOUT(ports->written(), std::string(200000, 'x') + "q", 5000);
+        QCOMPARE(lines().back(), QString("q"));
     }
 
     void theListShowsThePortsAndKeepsWhatWasTyped()
