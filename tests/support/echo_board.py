@@ -29,12 +29,8 @@ try:
         ready, _, _ = select.select([master], [], [], 0.2)
         if not ready:
             continue
-        try:
-            data = os.read(master, 65536)
-        except OSError:
-            # Every opener has closed it: wait for the next.
-            time.sleep(0.05)
-            continue
+        # The board holds the terminal's other side open itself, so a read never finds it closed.
+        data = os.read(master, 65536)
         while data:
             data = data[os.write(master, data):]
 finally:
