@@ -9,6 +9,7 @@
 #include "base/CatchFailures.h"
 #include "base/ErrorSink.h"
 #include "base/Guarded.h"
+#include "base/QtScheduler.h"
 #include "clients/ClientChannel.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
@@ -69,6 +70,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     move(224, 106);
 
     buildLayout();
+    Timers = std::make_shared<base::QtScheduler>(this);
     WSocketServer1 = new TWSocketServer(this);
     WSocketServer1->Banner = "Welcome to Vornic";
     WSocketServer1->BannerToBusy = "Sorry, too many clients";

@@ -51,8 +51,10 @@ class SessionPicker;
 namespace udp {
 class UdpChannel;
 }
-namespace serial {
+namespace base {
 class Scheduler;
+}
+namespace serial {
 class SerialDevice;
 class SerialPage;
 struct PortLookup;
@@ -148,11 +150,13 @@ public:
     sending::SendField* serverSendField = nullptr;
     sending::SendField* serialSendField = nullptr;
 
-    // What the "Serial" page opens its port with, where it finds ports, and its clock and
-    // timers: the system's, unless a test sets its own before the page opens a port.
+    // What the "Serial" page opens its port with and where it finds ports: the system's, unless a
+    // test sets its own before the page opens a port.
     std::function<std::unique_ptr<serial::SerialDevice>()> MakeSerialDevice;
     std::unique_ptr<serial::PortLookup> SerialPorts;
-    std::shared_ptr<serial::Scheduler> SerialScheduler;
+    // The clock and timers of whatever falls due later (a reconnect, a pulse's end, a counter's
+    // refresh): the event loop's, unless a test puts its own in their place to move the time.
+    std::shared_ptr<base::Scheduler> Timers;
 
     // How the server answers what its sessions send, and the rules it answers by; kept in the
     // settings file. What the window asks for new rules with (tests put their own in its place).

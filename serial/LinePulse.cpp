@@ -4,7 +4,7 @@
 
 namespace serial {
 
-LinePulse::LinePulse(Scheduler& scheduler) : scheduler_(scheduler) {}
+LinePulse::LinePulse(base::Scheduler& scheduler) : scheduler_(scheduler) {}
 
 LinePulse::~LinePulse() { cancel(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A timed change of the port's lines, a reset pulse or a break: `begin` now, `end` once the
 // length has passed, one at a time. Pure, over the page's scheduler.
-#include "serial/Scheduler.h"
+#include "base/Scheduler.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace serial {
 
 class LinePulse {
 public:
-    explicit LinePulse(Scheduler& scheduler);
+    explicit LinePulse(base::Scheduler& scheduler);
     ~LinePulse();
     LinePulse(const LinePulse&) = delete;
     LinePulse& operator=(const LinePulse&) = delete;
@@ -28,7 +28,7 @@ private:
         bool running = false;
         std::uint64_t generation = 0;
     };
-    Scheduler& scheduler_;
+    base::Scheduler& scheduler_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 

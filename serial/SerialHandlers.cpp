@@ -6,7 +6,6 @@
 #include "base/Guarded.h"
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
-#include "serial/QtScheduler.h"
 #include "serial/SerialPage.h"
 
 #include <QCheckBox>
@@ -20,12 +19,11 @@ void TTcpSrvForm::prepareSerialPage()
     using serial::SerialPage;
     MakeSerialDevice = serial::makeSystemSerialDevice;
     SerialPorts = std::make_unique<serial::PortLookup>();
-    SerialScheduler = std::make_shared<serial::QtScheduler>(this);
     serialPage_ = std::make_unique<SerialPage>(
         SerialPage::Controls{TabSheet3, {cmbSerialPort, cmbBaud, cmbDataBits, cmbParity, cmbStopBits, cmbFlow}, chkOpen,
                              chkDtr, chkRts, chkReopen, btResetPulse, btSendBreak, lblModemStatus, lblSerialCounters,
                              mSerial, txtSendSerial},
-        SerialPage::Environment{&MakeSerialDevice, SerialPorts.get(), &SerialScheduler});
+        SerialPage::Environment{&MakeSerialDevice, SerialPorts.get(), &Timers});
 
     // A console's Enter is CR.
     serialSendField = new sending::SendField(txtSendSerial, sending::SendField::Kind::Stream, serialPage_->channel(), this);

@@ -1,5 +1,6 @@
 #include "serial/SerialPage.h"
 
+#include "base/ForwardingScheduler.h"
 #include "base/Guarded.h"
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
@@ -54,21 +55,10 @@ QString modemText(const std::optional<ModemStatus>& status)
 
 }  // namespace
 
-// The scheduler the window holds now, which tests replace after the page is made.
-class SerialPage::ForwardingScheduler : public Scheduler {
-public:
-    explicit ForwardingScheduler(const std::shared_ptr<Scheduler>* held) : held_(held) {}
-    TimePoint now() const override { return (*held_)->now(); }
-    void after(std::chrono::milliseconds delay, std::function<void()> due) override { (*held_)->after(delay, std::move(due)); }
-
-private:
-    const std::shared_ptr<Scheduler>* held_;
-};
-
 SerialPage::SerialPage(const Controls& controls, const Environment& environment)
     : c_(controls), environment_(environment),
       channel_(*controls.pane),
-      forwarding_(std::make_unique<ForwardingScheduler>(environment.scheduler)),
+      forwarding_(std::make_unique<base::ForwardingScheduler>(environment.scheduler)),
       resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
       boxes_(std::make_unique<PortBoxes>(controls.boxes)),
       typing_(std::make_unique<PaneTyping>(

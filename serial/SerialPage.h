@@ -8,7 +8,7 @@
 #include "serial/PortBoxes.h"
 #include "serial/PortCatalog.h"
 #include "serial/PortSettings.h"
-#include "serial/Scheduler.h"
+#include "base/Scheduler.h"
 #include "serial/SerialChannel.h"
 #include "serial/SerialChoices.h"
 #include "serial/SerialDevice.h"
@@ -70,7 +70,7 @@ public:
     struct Environment {
         const DeviceFactory* makeDevice;
         const PortLookup* ports;
-        const std::shared_ptr<Scheduler>* scheduler;
+        const std::shared_ptr<base::Scheduler>* scheduler;
     };
     enum class Setting { Baud, DataBits, Parity, StopBits, Flow };
 
@@ -104,7 +104,7 @@ public:
 private:
     enum class State { Closed, Open, Waiting };
 
-    Scheduler& scheduler() const { return **environment_.scheduler; }
+    base::Scheduler& scheduler() const { return **environment_.scheduler; }
     // Runs `due` after `delay` if the page still stands and `generation` is still the port's.
     void later(std::chrono::milliseconds delay, std::function<void()> due, bool forThisPort = true);
     bool openDevice(const std::string& path, const PortSettings& settings, std::string& why);
@@ -152,8 +152,7 @@ private:
     bool used_ = false;
     // What the scheduler runs later finds whether the page still stands.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    class ForwardingScheduler;
-    std::unique_ptr<Scheduler> forwarding_;
+    std::unique_ptr<base::Scheduler> forwarding_;
     std::unique_ptr<LinePulse> resetPulse_;
     std::unique_ptr<LinePulse> breakPulse_;
     std::unique_ptr<PortBoxes> boxes_;

@@ -74,7 +74,7 @@ class TestSerialPage : public QObject {
         form = std::make_unique<TTcpSrvForm>();
         form->MakeSerialDevice = [this] { return ports->makeDevice(); };
         *form->SerialPorts = ports->lookup();
-        form->SerialScheduler = clock;
+        form->Timers = clock;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

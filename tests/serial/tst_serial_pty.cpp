@@ -66,7 +66,7 @@ class TestSerialPty : public QObject {
     void makeForm()
     {
         form = std::make_unique<TTcpSrvForm>();
-        form->SerialScheduler = clock;
+        form->Timers = clock;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->PageControl1->setCurrentWidget(form->TabSheet3);

@@ -1,7 +1,7 @@
 #pragma once
 // The serial page's scheduler as a test drives it: time stands still until the test moves it,
 // and what falls due meanwhile runs in the order it is due (in the order asked, at one time).
-#include "serial/Scheduler.h"
+#include "base/Scheduler.h"
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-class ManualScheduler : public serial::Scheduler {
+class ManualScheduler : public base::Scheduler {
 public:
     TimePoint now() const override { return now_; }
     void after(std::chrono::milliseconds delay, std::function<void()> due) override

@@ -1,10 +1,10 @@
 #pragma once
 // The page's scheduler on the event loop: single-shot timers that go with their owner.
-#include "serial/Scheduler.h"
+#include "base/Scheduler.h"
 
 class QObject;
 
-namespace serial {
+namespace base {
 
 class QtScheduler : public Scheduler {
 public:
@@ -16,4 +16,4 @@ private:
     QObject* owner_;
 };
 
-}  // namespace serial
+}  // namespace base

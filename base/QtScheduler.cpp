@@ -1,4 +1,4 @@
-#include "serial/QtScheduler.h"
+#include "base/QtScheduler.h"
 
 #include "base/Guarded.h"
 
@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace serial {
+namespace base {
 
 Scheduler::TimePoint QtScheduler::now() const { return std::chrono::steady_clock::now(); }
 
@@ -16,4 +16,4 @@ void QtScheduler::after(std::chrono::milliseconds delay, std::function<void()> d
     QTimer::singleShot(delay, Qt::PreciseTimer, owner_, [due = std::move(due)] { base::runGuarded(due); });
 }
 
-}  // namespace serial
+}  // namespace base

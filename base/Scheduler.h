@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-namespace serial {
+namespace base {
 
 class Scheduler {
 public:
@@ -16,4 +16,4 @@ public:
     virtual void after(std::chrono::milliseconds delay, std::function<void()> due) = 0;
 };
 
-}  // namespace serial
+}  // namespace base
