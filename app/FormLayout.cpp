@@ -76,6 +76,14 @@ QPushButton* button(QWidget* parent, const char* name, QRect rect, const char* c
     return widget;
 }
 
+// A button that is only its menu's arrow: the choices of what stands beside it.
+QPushButton* optionsButton(QWidget* parent, const char* name, QRect rect, const char* hint)
+{
+    auto* widget = button(parent, name, rect, "", hint);
+    widget->setFocusPolicy(Qt::TabFocus);
+    return widget;
+}
+
 // A drop-down list whose list, when open, is as wide as its widest entry, however narrow the
 // box: a session's entry is longer than the box at the layout's size.
 class WideListCombo : public QComboBox {
@@ -120,7 +128,9 @@ struct ClientControls {
     QLineEdit** send;
     panes::LogPane** log;
     QCheckBox** connect;
-    const char* names[8];
+    QPushButton** options;
+    QLabel** counters;
+    const char* names[10];
 };
 
 void buildClientGroup(QGroupBox* box, const ClientControls& c)
@@ -133,7 +143,9 @@ void buildClientGroup(QGroupBox* box, const ClientControls& c)
     *c.send = edit<text::LongLineEdit>(box, c.names[5], {40, 48, 449, 21}, "",
                                        "Enter data and press return to send the data");
     *c.log = pane(box, c.names[6], {40, 72, 449, 81}, "This window shows the information received from the server");
-    *c.connect = check(box, c.names[7], {312, 24, 97, 17}, "Connect", "Check to connect");
+    *c.connect = check(box, c.names[7], {312, 24, 70, 17}, "Connect", "Check to connect");
+    *c.options = optionsButton(box, c.names[8], {384, 22, 24, 21}, "Reconnecting and keep-alives");
+    *c.counters = label(box, c.names[9], {412, 26, 121, 13}, "");
 }
 
 }  // namespace
@@ -164,7 +176,8 @@ void TTcpSrvForm::buildLayout()
 
     Label1 = label(ToolPanel, "Label1", {8, 16, 19, 13}, "Port");
     txtPort = edit(ToolPanel, "txtPort", {40, 16, 121, 21}, "5000", "Enter PORT number of the server");
-    chkListen = check(ToolPanel, "chkListen", {176, 16, 97, 17}, "Listen", "Listen for clients");
+    chkListen = check(ToolPanel, "chkListen", {176, 16, 64, 17}, "Listen", "Listen for clients");
+    btOptionsSrv = optionsButton(ToolPanel, "btOptionsSrv", {242, 14, 24, 21}, "Keep-alives on the sessions");
     DisplayMemo = pane(ToolPanel, "DisplayMemo", {1, 48, 535, 152},
                        "This window shows the messages received from the clients");
     // Aligned to the bottom of the panel: across its width and on its bottom, inside its edge,
@@ -184,10 +197,14 @@ void TTcpSrvForm::buildLayout()
     Label12->setBuddy(cmbSessions);
     Label13->setBuddy(txtSendSrv);
 
-    buildClientGroup(GroupBox1, {&Label2, &Label3, &Label4, &txtIPC1, &txtPortC1, &txtSend1, &mClient1, &chkC1,
-                                 {"Label2", "Label3", "Label4", "txtIPC1", "txtPortC1", "txtSend1", "mClient1", "chkC1"}});
-    buildClientGroup(GroupBox2, {&Label5, &Label6, &Label7, &txtIPC2, &txtPortC2, &txtSend2, &mClient2, &chkC2,
-                                 {"Label5", "Label6", "Label7", "txtIPC2", "txtPortC2", "txtSend2", "mClient2", "chkC2"}});
+    buildClientGroup(GroupBox1, {&Label2, &Label3, &Label4, &txtIPC1, &txtPortC1, &txtSend1, &mClient1, &chkC1, &btOptionsC1,
+                                 &lblCountersC1,
+                                 {"Label2", "Label3", "Label4", "txtIPC1", "txtPortC1", "txtSend1", "mClient1", "chkC1",
+                                  "btOptionsC1", "lblCountersC1"}});
+    buildClientGroup(GroupBox2, {&Label5, &Label6, &Label7, &txtIPC2, &txtPortC2, &txtSend2, &mClient2, &chkC2, &btOptionsC2,
+                                 &lblCountersC2,
+                                 {"Label5", "Label6", "Label7", "txtIPC2", "txtPortC2", "txtSend2", "mClient2", "chkC2",
+                                  "btOptionsC2", "lblCountersC2"}});
 
     Label8 = label(TabSheet2, "Label8", {8, 24, 50, 13}, "Remote IP");
     Label9 = label(TabSheet2, "Label9", {248, 24, 59, 13}, "Remote Port");
@@ -199,6 +216,7 @@ void TTcpSrvForm::buildLayout()
     Button3 = button(TabSheet2, "Button3", {408, 24, 75, 57}, "Setup UDP", nullptr);
     udpsend = edit<text::LongLineEdit>(TabSheet2, "udpsend", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP");
     btSend = button(TabSheet2, "btSend", {208, 112, 75, 25}, "Send", "Press to send text");
+    lblUdpCounters = label(TabSheet2, "lblUdpCounters", {24, 142, 481, 13}, "");
     mUDP = pane(TabSheet2, "mUDP", {24, 160, 481, 353}, "Received UDP data");
     // mUDP is not trimmed by rows like the other panes unless the user chooses so, but it cannot
     // grow for ever either: it keeps this many of the newest datagrams, and no more bytes than
@@ -210,8 +228,9 @@ void TTcpSrvForm::buildLayout()
 
     // Tab moves through each container in the layout's order, starting at the tab strip; the
     // server's send row comes after the controls the layout always had.
-    QWidget* order[] = {PageControl1->tabBar(), DisplayMemo, txtPort,   chkListen,    txtIPC1,   txtPortC1,  txtSend1,
-                        mClient1,     chkC1,       txtIPC2,   txtPortC2,    txtSend2,  mClient2,   chkC2,
+    QWidget* order[] = {PageControl1->tabBar(), DisplayMemo, txtPort,   chkListen,    btOptionsSrv, txtIPC1,   txtPortC1,
+                        txtSend1,     mClient1,    chkC1,     btOptionsC1,  txtIPC2,   txtPortC2,  txtSend2,
+                        mClient2,     chkC2,       btOptionsC2,
                         cmbSessions,  btDisconnect, txtSendSrv, btAnswers,  txtUDPIP,  txtUDPport, btSend,
                         udpsend,      mUDP,        txtUDPportC, Button3,   cmbSerialPort, cmbBaud, chkOpen,
                         cmbDataBits,  cmbParity,   cmbStopBits, cmbFlow,   chkReopen, chkDtr,     chkRts,
@@ -238,7 +257,7 @@ void TTcpSrvForm::buildLayout()
         growing_.add(log, all, group);
     }
     // The "UDP" page's two fields take its width, and what stands to their right moves with its edge.
-    for (QWidget* field : {txtUDPIP, udpsend})
+    for (QWidget* field : {static_cast<QWidget*>(txtUDPIP), static_cast<QWidget*>(udpsend), static_cast<QWidget*>(lblUdpCounters)})
         growing_.add(field, across, PageControl1);
     for (QWidget* beside : std::initializer_list<QWidget*>{Label9, txtUDPport, Label11, txtUDPportC, Button3, btSend})
         growing_.add(beside, toTheRight, PageControl1);

@@ -8,9 +8,11 @@
 #include "app/SharedFont.h"
 #include "base/CatchFailures.h"
 #include "base/ErrorSink.h"
+#include "base/ForwardingScheduler.h"
 #include "base/Guarded.h"
 #include "base/QtScheduler.h"
 #include "clients/ClientChannel.h"
+#include "clients/ClientPanel.h"
 #include "net/TNMUDP.h"
 #include "net/TWSocket.h"
 #include "net/TWSocketServer.h"
@@ -71,6 +73,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
 
     buildLayout();
     Timers = std::make_shared<base::QtScheduler>(this);
+    forwardingTimers_ = std::make_unique<base::ForwardingScheduler>(&Timers);
     WSocketServer1 = new TWSocketServer(this);
     WSocketServer1->Banner = "Welcome to Vornic";
     WSocketServer1->BannerToBusy = "Sorry, too many clients";
@@ -81,6 +84,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     wireHandlers();
     preparePanes();
     prepareSendFields();
+    prepareClients();
     prepareSerialPage();
     prepareAnswersMenu();
     prepareCommandContext();
@@ -101,6 +105,8 @@ TTcpSrvForm::~TTcpSrvForm()
     delete serialSendField;
     sendField1 = sendField2 = udpSendField = serverSendField = serialSendField = nullptr;
     serialPage_.reset();
+    client1_.reset();
+    client2_.reset();
     serverChannel_.reset();
     delete sessionPicker_;
     sessionPicker_ = nullptr;

@@ -39,6 +39,9 @@ namespace panes {
 class LogPane;
 struct PaneEntry;
 }
+namespace clients {
+class ClientPanel;
+}
 namespace sending {
 class SendChannel;
 class SendField;
@@ -84,6 +87,14 @@ public:
     QLabel* Label11 = nullptr;
     QLineEdit* txtPort = nullptr;
     QCheckBox* chkListen = nullptr;
+    // The choices of the server, and of each client, beside their boxes; each client's and the
+    // UDP page's byte counts.
+    QPushButton* btOptionsSrv = nullptr;
+    QPushButton* btOptionsC1 = nullptr;
+    QPushButton* btOptionsC2 = nullptr;
+    QLabel* lblCountersC1 = nullptr;
+    QLabel* lblCountersC2 = nullptr;
+    QLabel* lblUdpCounters = nullptr;
     panes::LogPane* DisplayMemo = nullptr;
     // Whom the server's send field sends to, the field, dropping a session, and how it answers.
     QLabel* Label12 = nullptr;
@@ -253,12 +264,18 @@ private:
     void detachHandlers();
     void preparePanes();
     void prepareSendFields();
+    // The two clients' panels (clients/ClientHandlers.cpp).
+    void prepareClients();
     // The serial page's own set-up and wiring (serial/SerialHandlers.cpp).
     void prepareSerialPage();
     std::vector<settings::NamedPane> namedPanes() const;
     std::vector<sending::NamedSendField> namedSendFields() const;
     bool closeWaitsForDeliveries();
 
+    // Whatever clock Timers holds at the moment, for the parts made with the window.
+    std::unique_ptr<base::Scheduler> forwardingTimers_;
+    std::unique_ptr<clients::ClientPanel> client1_;
+    std::unique_ptr<clients::ClientPanel> client2_;
     std::unique_ptr<sending::SendChannel> client1Channel_;
     std::unique_ptr<sending::SendChannel> client2Channel_;
     std::unique_ptr<udp::UdpChannel> udpChannel_;

@@ -3,32 +3,32 @@
 
 #include "clients/ClientPanel.h"
 
-namespace {
+#include <memory>
 
-clients::ClientPanel client1(TTcpSrvForm& form)
+void TTcpSrvForm::prepareClients()
 {
-    return {{form.txtIPC1, form.txtPortC1, form.txtSend1, form.mClient1, form.chkC1, form.sC1, form.sendField1}, "Client 1"};
+    client1_ = std::make_unique<clients::ClientPanel>(
+        clients::ClientPanel::Controls{txtIPC1, txtPortC1, txtSend1, mClient1, chkC1, sC1, sendField1, btOptionsC1,
+                                       lblCountersC1, forwardingTimers_.get()},
+        "Client 1");
+    client2_ = std::make_unique<clients::ClientPanel>(
+        clients::ClientPanel::Controls{txtIPC2, txtPortC2, txtSend2, mClient2, chkC2, sC2, sendField2, btOptionsC2,
+                                       lblCountersC2, forwardingTimers_.get()},
+        "Client 2");
 }
 
-clients::ClientPanel client2(TTcpSrvForm& form)
-{
-    return {{form.txtIPC2, form.txtPortC2, form.txtSend2, form.mClient2, form.chkC2, form.sC2, form.sendField2}, "Client 2"};
-}
+void TTcpSrvForm::chkC1Click() { client1_->boxChanged(); }
+void TTcpSrvForm::txtSend1KeyPress(char& key) { client1_->keyPressed(key); }
+void TTcpSrvForm::sC1SessionConnected(TWSocket&, std::uint16_t error) { client1_->sessionConnected(error); }
+void TTcpSrvForm::sC1DataAvailable(TWSocket&, std::uint16_t) { client1_->dataAvailable(); }
+void TTcpSrvForm::sC1SessionClosed(TWSocket&, std::uint16_t) { client1_->sessionClosed(); }
+void TTcpSrvForm::sC1Error(TWSocket&) { client1_->failed(); }
+void TTcpSrvForm::sC1DataSent(TWSocket&) { client1_->dataTaken(); }
 
-}  // namespace
-
-void TTcpSrvForm::chkC1Click() { client1(*this).boxChanged(); }
-void TTcpSrvForm::txtSend1KeyPress(char& key) { client1(*this).keyPressed(key); }
-void TTcpSrvForm::sC1SessionConnected(TWSocket&, std::uint16_t error) { client1(*this).sessionConnected(error); }
-void TTcpSrvForm::sC1DataAvailable(TWSocket&, std::uint16_t) { client1(*this).dataAvailable(); }
-void TTcpSrvForm::sC1SessionClosed(TWSocket&, std::uint16_t) { client1(*this).sessionClosed(); }
-void TTcpSrvForm::sC1Error(TWSocket&) { client1(*this).failed(); }
-void TTcpSrvForm::sC1DataSent(TWSocket&) { client1(*this).dataTaken(); }
-
-void TTcpSrvForm::chkC2Click() { client2(*this).boxChanged(); }
-void TTcpSrvForm::txtSend2KeyPress(char& key) { client2(*this).keyPressed(key); }
-void TTcpSrvForm::sC2SessionConnected(TWSocket&, std::uint16_t error) { client2(*this).sessionConnected(error); }
-void TTcpSrvForm::sC2DataAvailable(TWSocket&, std::uint16_t) { client2(*this).dataAvailable(); }
-void TTcpSrvForm::sC2SessionClosed(TWSocket&, std::uint16_t) { client2(*this).sessionClosed(); }
-void TTcpSrvForm::sC2Error(TWSocket&) { client2(*this).failed(); }
-void TTcpSrvForm::sC2DataSent(TWSocket&) { client2(*this).dataTaken(); }
+void TTcpSrvForm::chkC2Click() { client2_->boxChanged(); }
+void TTcpSrvForm::txtSend2KeyPress(char& key) { client2_->keyPressed(key); }
+void TTcpSrvForm::sC2SessionConnected(TWSocket&, std::uint16_t error) { client2_->sessionConnected(error); }
+void TTcpSrvForm::sC2DataAvailable(TWSocket&, std::uint16_t) { client2_->dataAvailable(); }
+void TTcpSrvForm::sC2SessionClosed(TWSocket&, std::uint16_t) { client2_->sessionClosed(); }
+void TTcpSrvForm::sC2Error(TWSocket&) { client2_->failed(); }
+void TTcpSrvForm::sC2DataSent(TWSocket&) { client2_->dataTaken(); }

@@ -1,13 +1,19 @@
 #pragma once
 // One "Client N" group of the "TCP" page: its fields, check box, pane and socket, and what each
-// of their events does. Client 1 and Client 2 are two of these over different controls.
+// of their events does. Client 1 and Client 2 are two of these over different controls, made
+// with the window.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class TWSocket;
+namespace base {
+class Scheduler;
+}
 namespace panes {
 class LogPane;
 }
@@ -27,6 +33,9 @@ public:
         QCheckBox* connectBox;
         TWSocket* socket;
         sending::SendField* sender;  // what the send field sends, and how
+        QPushButton* options;        // the menu of its reconnecting and keep-alives
+        QLabel* counters;            // the bytes each way on the connection
+        base::Scheduler* timers;     // the window's clock and timers
     };
 
     // name: "Client 1", the start of the pane's lines.

@@ -111,9 +111,9 @@ private slots:
         QCOMPARE(at("Label11").topLeft(), QPoint(356, 64));
         QCOMPARE(at("Label8").topLeft(), QPoint(8, 24));
         // What sits beside them stays.
-        for (const auto& [name, place] : {std::pair{"txtPort", QRect(40, 16, 121, 21)}, std::pair{"chkListen", QRect(176, 16, 97, 17)},
-                                          std::pair{"txtIPC1", QRect(40, 24, 121, 21)}, std::pair{"chkC2", QRect(312, 24, 97, 17)},
-                                          std::pair{"chkC1", QRect(312, 24, 97, 17)}, std::pair{"txtPortC2", QRect(216, 24, 65, 21)}})
+        for (const auto& [name, place] : {std::pair{"txtPort", QRect(40, 16, 121, 21)}, std::pair{"chkListen", QRect(176, 16, 64, 17)},
+                                          std::pair{"txtIPC1", QRect(40, 24, 121, 21)}, std::pair{"chkC2", QRect(312, 24, 70, 17)},
+                                          std::pair{"chkC1", QRect(312, 24, 70, 17)}, std::pair{"txtPortC2", QRect(216, 24, 65, 21)}})
             QCOMPARE(at(name), place);
         QCOMPARE(at("Label4").topLeft(), QPoint(8, 56));
 

@@ -47,7 +47,9 @@ const Control kLayout[] = {
     {"GroupBox2", "TabSheet1", {0, 362, 537, 161}, "Client 2", nullptr},
     {"Label1", "ToolPanel", {8, 16, 19, 13}, "Port", nullptr},
     {"txtPort", "ToolPanel", {40, 16, 121, 21}, "5000", "Enter PORT number of the server"},
-    {"chkListen", "ToolPanel", {176, 16, 97, 17}, "Listen", "Listen for clients"},
+    // "Listen" and "Connect" leave the room they never filled to their options and counters.
+    {"chkListen", "ToolPanel", {176, 16, 64, 17}, "Listen", "Listen for clients"},
+    {"btOptionsSrv", "ToolPanel", {242, 14, 24, 21}, "", "Keep-alives on the sessions"},
     {"DisplayMemo", "ToolPanel", {1, 48, 535, 152}, "", "This window shows the messages received from the clients"},
     {"Label2", "GroupBox1", {16, 24, 10, 13}, "IP", nullptr},
     {"Label3", "GroupBox1", {176, 24, 19, 13}, "Port", nullptr},
@@ -56,7 +58,9 @@ const Control kLayout[] = {
     {"txtPortC1", "GroupBox1", {216, 24, 65, 21}, "5000", "Enter the PORT number of the server you want to connect to"},
     {"txtSend1", "GroupBox1", {40, 48, 449, 21}, "", "Enter data and press return to send the data"},
     {"mClient1", "GroupBox1", {40, 72, 449, 81}, "", "This window shows the information received from the server"},
-    {"chkC1", "GroupBox1", {312, 24, 97, 17}, "Connect", "Check to connect"},
+    {"chkC1", "GroupBox1", {312, 24, 70, 17}, "Connect", "Check to connect"},
+    {"btOptionsC1", "GroupBox1", {384, 22, 24, 21}, "", "Reconnecting and keep-alives"},
+    {"lblCountersC1", "GroupBox1", {412, 26, 121, 13}, "", nullptr},
     {"Label5", "GroupBox2", {16, 24, 10, 13}, "IP", nullptr},
     {"Label6", "GroupBox2", {176, 24, 19, 13}, "Port", nullptr},
     {"Label7", "GroupBox2", {8, 56, 25, 13}, "Send", nullptr},
@@ -64,7 +68,9 @@ const Control kLayout[] = {
     {"txtPortC2", "GroupBox2", {216, 24, 65, 21}, "5000", "Enter the PORT number of the server you want to connect to"},
     {"txtSend2", "GroupBox2", {40, 48, 449, 21}, "", "Enter data and press return to send the data"},
     {"mClient2", "GroupBox2", {40, 72, 449, 81}, "", "This window shows the information received from the server"},
-    {"chkC2", "GroupBox2", {312, 24, 97, 17}, "Connect", "Check to connect"},
+    {"chkC2", "GroupBox2", {312, 24, 70, 17}, "Connect", "Check to connect"},
+    {"btOptionsC2", "GroupBox2", {384, 22, 24, 21}, "", "Reconnecting and keep-alives"},
+    {"lblCountersC2", "GroupBox2", {412, 26, 121, 13}, "", nullptr},
     {"Label8", "TabSheet2", {8, 24, 50, 13}, "Remote IP", nullptr},
     {"Label9", "TabSheet2", {248, 24, 59, 13}, "Remote Port", nullptr},
     {"Label11", "TabSheet2", {256, 64, 48, 13}, "Local Port", nullptr},
@@ -74,6 +80,7 @@ const Control kLayout[] = {
     {"Button3", "TabSheet2", {408, 24, 75, 57}, "Setup UDP", nullptr},
     {"udpsend", "TabSheet2", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP"},
     {"btSend", "TabSheet2", {208, 112, 75, 25}, "Send", "Press to send text"},
+    {"lblUdpCounters", "TabSheet2", {24, 142, 481, 13}, "", nullptr},
     {"mUDP", "TabSheet2", {24, 160, 481, 353}, "", "Received UDP data"},
 };
 
@@ -174,9 +181,10 @@ private slots:
         QCOMPARE(focusName(), QString("PageControl1"));
         // The server's send row after the controls the layout always had ("Disconnect" is passed
         // over while there is no session to close).
-        const QStringList tcp = {"DisplayMemo", "txtPort",   "chkListen", "txtIPC1",     "txtPortC1", "txtSend1",
-                                 "mClient1",    "chkC1",     "txtIPC2",   "txtPortC2",   "txtSend2",  "mClient2",
-                                 "chkC2",       "cmbSessions", "txtSendSrv", "btAnswers", "PageControl1"};
+        const QStringList tcp = {"DisplayMemo", "txtPort",   "chkListen", "btOptionsSrv", "txtIPC1",     "txtPortC1",
+                                 "txtSend1",    "mClient1",  "chkC1",     "btOptionsC1",  "txtIPC2",     "txtPortC2",
+                                 "txtSend2",    "mClient2",  "chkC2",     "btOptionsC2",  "cmbSessions", "txtSendSrv",
+                                 "btAnswers",   "PageControl1"};
         for (const QString& expected : tcp) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focusName(), expected);
