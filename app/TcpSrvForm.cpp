@@ -22,6 +22,7 @@
 #include "serial/SerialPage.h"
 #include "server/SessionChannel.h"
 #include "server/SessionPicker.h"
+#include "settings/ConnectionChoices.h"
 #include "settings/PaneChoices.h"
 #include "settings/TcpPageFields.h"
 #include "udp/UdpChannel.h"
@@ -290,6 +291,8 @@ void TTcpSrvForm::FormShow()
         failures = held.messages();
     }
     sending::loadSendChoices(file, namedSendFields());
+    client1_->choose(settings::loadConnectionChoices(file.Document(), "client1"));
+    client2_->choose(settings::loadConnectionChoices(file.Document(), "client2"));
     serialPage_->load(file.Document());
     // What the server's pane says at the start: none of the rules is lost without a word.
     for (const std::string& line : server::loadAnswerChoices(file.Document(), Answers))
@@ -309,6 +312,9 @@ void TTcpSrvForm::FormClose()
         entries.push_back(std::move(entry));
     for (settings::IniEntry& entry : server::answerChoiceEntries(Answers))
         entries.push_back(std::move(entry));
+    for (const auto& [section, client] : {std::pair{"client1", client1_.get()}, std::pair{"client2", client2_.get()}})
+        for (settings::IniEntry& entry : settings::connectionChoiceEntries(section, client->choices()))
+            entries.push_back(std::move(entry));
     for (settings::IniEntry& entry : serialPage_->entries())
         entries.push_back(std::move(entry));
     settings::TIniFile(SettingsFileName).WriteStrings(entries);

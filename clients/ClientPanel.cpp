@@ -1,5 +1,6 @@
 #include "clients/ClientPanel.h"
 
+#include "clients/ClientOptionsMenu.h"
 #include "net/SocketError.h"
 #include "net/TWSocket.h"
 #include "panes/LogPane.h"
@@ -13,14 +14,19 @@
 namespace clients {
 
 ClientPanel::ClientPanel(const Controls& controls, std::string name)
-    : controls_(controls), name_(std::move(name))
+    : controls_(controls), name_(std::move(name)), reconnector_(*controls.timers, [this] { tryAgain(); })
 {
+    makeClientOptionsMenu(*controls_.options,
+                          {[this] { return reconnector_.interval(); }, [this](int seconds) { chooseReconnect(seconds); },
+                           [this] { return keepAlive_; }, [this](bool on) { chooseKeepAlive(on); }});
 }
 
 void ClientPanel::boxChanged()
 {
     TWSocket& socket = *controls_.socket;
-    if (!controls_.connectBox->isChecked()) {
+    wanted_ = controls_.connectBox->isChecked();
+    if (!wanted_) {
+        reconnector_.stop();
         closeOnceDelivered();
         return;
     }
@@ -38,6 +44,12 @@ void ClientPanel::keyPressed(char& key)
     key = 0;
     if (!controls_.connectBox->isChecked() || !controls_.sender->takesTypedText())
         return;
+    // A client that connects again by itself keeps its socket for that: the text is not sent into
+    // a connection that is not there, and the try going on is left alone.
+    if (reconnector_.on() && controls_.socket->State() != wsConnected) {
+        controls_.sender->showNote("Not sent: " + name_ + " is not connected");
+        return;
+    }
     // A text that does not read in the field's mode sends nothing; the field says where.
     const std::optional<std::string> bytes = controls_.sender->bytesToSend();
     if (!bytes)
@@ -74,9 +86,13 @@ void ClientPanel::closeOnceDelivered()
 
 void ClientPanel::sessionConnected(std::uint16_t error)
 {
-    if (error == 0)
+    if (error == 0) {
+        reconnector_.stop();
         log(name_ + " connected");
-    else
+        return;
+    }
+    // The tries of a round fail in silence: the pane said once that they go on.
+    if (!reconnector_.active())
         logFailure(net::socketErrorReason(error));
 }
 
@@ -94,13 +110,87 @@ void ClientPanel::sessionClosed()
     // and many boards end every session with a reset. It shows as it always did.
     // A repeat or a file send ends with the connection, saying so in the pane.
     controls_.sender->connectionEnded();
+    // The end a try makes of what was left before it connects again.
+    if (trying_)
+        return;
+    // The box stays ticked: the user still wants the connection, and it is tried again.
+    if (wanted_ && reconnector_.on()) {
+        reconnectLater();
+        return;
+    }
     // A ticked box clears, and its click handler runs at once, nested, and closes the socket.
     controls_.connectBox->setChecked(false);
 }
 
 void ClientPanel::failed()
 {
+    if (reconnector_.active()) {
+        tryFailed_ = trying_;
+        return;
+    }
     logFailure(controls_.socket->ErrorReason());
+}
+
+void ClientPanel::reconnectLater()
+{
+    if (reconnector_.tryLater())
+        sayReconnecting();
+}
+
+void ClientPanel::sayReconnecting()
+{
+    // The ellipsis of the window's code page.
+    log(name_ + " reconnecting every " + std::to_string(reconnector_.interval()) + " s\x85");
+}
+
+void ClientPanel::tryAgain()
+{
+    if (!wanted_)
+        return;
+    TWSocket& socket = *controls_.socket;
+    trying_ = true;
+    tryFailed_ = false;
+    // An attempt still unanswered is made anew: a board that was off answers the next one at
+    // once, where the system would wait longer and longer before it asks again.
+    if (socket.State() != wsClosed)
+        socket.Close();
+    socket.Connect();
+    trying_ = false;
+    // One that failed at once, or one that may never be answered: the next is due all the same.
+    if (tryFailed_ || socket.State() == wsConnecting)
+        reconnectLater();
+}
+
+settings::ConnectionChoices ClientPanel::choices() const
+{
+    return {reconnector_.interval(), keepAlive_};
+}
+
+void ClientPanel::choose(const settings::ConnectionChoices& choices)
+{
+    chooseReconnect(choices.reconnectSeconds);
+    chooseKeepAlive(choices.keepAlive);
+}
+
+void ClientPanel::chooseReconnect(int seconds)
+{
+    const bool round = reconnector_.active();
+    const bool changed = seconds != reconnector_.interval();
+    reconnector_.setInterval(seconds);
+    if (!round || !changed)
+        return;
+    // A round going on: without reconnecting it ends as any end does, or goes on at the new pace.
+    if (seconds == 0) {
+        controls_.connectBox->setChecked(false);
+        return;
+    }
+    reconnector_.tryLater();
+    sayReconnecting();
+}
+
+void ClientPanel::chooseKeepAlive(bool on)
+{
+    keepAlive_ = on;
 }
 
 void ClientPanel::logFailure(std::string_view reason)

@@ -2,6 +2,9 @@
 // One "Client N" group of the "TCP" page: its fields, check box, pane and socket, and what each
 // of their events does. Client 1 and Client 2 are two of these over different controls, made
 // with the window.
+#include "clients/Reconnector.h"
+#include "settings/ConnectionChoices.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,14 +52,33 @@ public:
     void failed();
     void dataTaken();
 
+    // The choices of its options menu, and of the settings file.
+    settings::ConnectionChoices choices() const;
+    void choose(const settings::ConnectionChoices& choices);
+    void chooseReconnect(int seconds);
+    void chooseKeepAlive(bool on);
+
 private:
     void closeOnceDelivered();
     void log(std::string_view text);
     // "Client 1 error", and the reason on the entry's next line.
     void logFailure(std::string_view reason);
+    // The connection is gone while the user still wants it: a round of tries, told once.
+    void reconnectLater();
+    void tryAgain();
+    void sayReconnecting();
+    void refuseWhileNotConnected();
 
     Controls controls_;
     std::string name_;
+    // The box's tick as the user left it: a close that waits for a delivery holds the box ticked
+    // without the user wanting the connection any more.
+    bool wanted_ = false;
+    bool keepAlive_ = false;
+    Reconnector reconnector_;
+    // Inside a try: its failures and its clean-up are the round's, not the user's.
+    bool trying_ = false;
+    bool tryFailed_ = false;
 };
 
 }  // namespace clients

@@ -75,8 +75,13 @@ void SendField::showError(const EncodeError& error)
     // Where the user is looking: at the field, the caret on the bad character.
     text::setFieldCursor(field_, static_cast<qsizetype>(error.offset));
     field_->setFocus(Qt::OtherFocusReason);
-    QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), QString::fromStdString(error.message), field_,
-                       QRect(), kErrorShownMs);
+    showNote(error.message);
+}
+
+void SendField::showNote(std::string_view text)
+{
+    QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                       field_, QRect(), kErrorShownMs);
 }
 
 void SendField::report(const std::string& line)

@@ -45,6 +45,8 @@ public:
     bool takesTypedText();
     // The field's text went: the history takes it.
     void sent();
+    // Why what was typed did not go, shown at the field for a moment.
+    void showNote(std::string_view text);
 
     SendMode mode() const { return mode_; }
     LineEnd lineEnd() const { return lineEnd_; }
