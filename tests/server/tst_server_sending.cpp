@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using namespace servertest;
 using server::AnswerMode;
 using server::AnswerRule;
@@ -71,7 +73,10 @@ QString exactSize(std::uint64_t bytes)
         return QString::number(bytes) + " bytes";
     const bool mebibytes = bytes >= (1 << 20);
     const double value = static_cast<double>(bytes) / (mebibytes ? (1 << 20) : 1024);
-    return QString::number(value, 'f', 1) + (mebibytes ? " MiB (" : " KiB (") + QString::number(bytes) + " bytes)";
+    // One decimal as C's printf gives it: a size of exactly 4.25 MiB shows 4.2, not Qt's 4.3.
+    char decimal[32];
+    std::snprintf(decimal, sizeof decimal, "%.1f", value);
+    return QString::fromLatin1(decimal) + (mebibytes ? " MiB (" : " KiB (") + QString::number(bytes) + " bytes)";
 }
 
 }  // namespace
