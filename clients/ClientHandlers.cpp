@@ -21,7 +21,7 @@ void TTcpSrvForm::chkC1Click() { client1_->boxChanged(); }
 void TTcpSrvForm::txtSend1KeyPress(char& key) { client1_->keyPressed(key); }
 void TTcpSrvForm::sC1SessionConnected(TWSocket&, std::uint16_t error) { client1_->sessionConnected(error); }
 void TTcpSrvForm::sC1DataAvailable(TWSocket&, std::uint16_t) { client1_->dataAvailable(); }
-void TTcpSrvForm::sC1SessionClosed(TWSocket&, std::uint16_t) { client1_->sessionClosed(); }
+void TTcpSrvForm::sC1SessionClosed(TWSocket&, std::uint16_t error) { client1_->sessionClosed(error); }
 void TTcpSrvForm::sC1Error(TWSocket&) { client1_->failed(); }
 void TTcpSrvForm::sC1DataSent(TWSocket&) { client1_->dataTaken(); }
 
@@ -29,6 +29,6 @@ void TTcpSrvForm::chkC2Click() { client2_->boxChanged(); }
 void TTcpSrvForm::txtSend2KeyPress(char& key) { client2_->keyPressed(key); }
 void TTcpSrvForm::sC2SessionConnected(TWSocket&, std::uint16_t error) { client2_->sessionConnected(error); }
 void TTcpSrvForm::sC2DataAvailable(TWSocket&, std::uint16_t) { client2_->dataAvailable(); }
-void TTcpSrvForm::sC2SessionClosed(TWSocket&, std::uint16_t) { client2_->sessionClosed(); }
+void TTcpSrvForm::sC2SessionClosed(TWSocket&, std::uint16_t error) { client2_->sessionClosed(error); }
 void TTcpSrvForm::sC2Error(TWSocket&) { client2_->failed(); }
 void TTcpSrvForm::sC2DataSent(TWSocket&) { client2_->dataTaken(); }

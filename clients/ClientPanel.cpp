@@ -104,10 +104,13 @@ void ClientPanel::dataAvailable()
                                    [&socket](char* room, std::size_t size) { return socket.Receive(room, size); });
 }
 
-void ClientPanel::sessionClosed()
+void ClientPanel::sessionClosed(std::uint16_t error)
 {
     // The peer's end, by FIN or by reset, is no failure of the client: the window's own server
-    // and many boards end every session with a reset. It shows as it always did.
+    // and many boards end every session with a reset. It shows as it always did. An end the
+    // system made (a board whose keep-alive probes went unanswered) is one.
+    if (net::isEndedBySystem(error))
+        logFailure(net::socketErrorReason(error));
     // A repeat or a file send ends with the connection, saying so in the pane.
     controls_.sender->connectionEnded();
     // The end a try makes of what was left before it connects again.

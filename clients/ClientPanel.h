@@ -48,7 +48,7 @@ public:
     void keyPressed(char& key);
     void sessionConnected(std::uint16_t error);
     void dataAvailable();
-    void sessionClosed();
+    void sessionClosed(std::uint16_t error);
     void failed();
     void dataTaken();
 

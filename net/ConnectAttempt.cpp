@@ -25,7 +25,7 @@ ConnectAttempt::~ConnectAttempt()
         closeSocket(fd_);
 }
 
-bool ConnectAttempt::begin(const IpEndpoint& remote)
+bool ConnectAttempt::begin(const IpEndpoint& remote, const std::optional<KeepAliveTimes>& keepAlive)
 {
     const SysResult opened = openSocket(SocketKind::Stream, remote.address.family());
     if (!opened.ok()) {
@@ -42,6 +42,8 @@ bool ConnectAttempt::begin(const IpEndpoint& remote)
         beginFailure_ = set;
         return false;
     }
+    if (keepAlive)
+        keepAliveFailure_ = keepAlive_.apply(fd_, keepAlive);
     // Watched for writing only until the attempt completes: a refused attempt also reads as
     // readable.
     try {
@@ -60,6 +62,11 @@ bool ConnectAttempt::begin(const IpEndpoint& remote)
     // Also a connect that completed at once is reported from the event loop, like any other.
     watch_->setWriteEnabled(true);
     return true;
+}
+
+int ConnectAttempt::applyKeepAlive(const std::optional<KeepAliveTimes>& keepAlive)
+{
+    return fd_ == kNoSocket ? 0 : keepAlive_.apply(fd_, keepAlive);
 }
 
 int ConnectAttempt::outcome() const

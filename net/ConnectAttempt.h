@@ -4,9 +4,11 @@
 // has ended; the socket of one that connected is handed over whole, its watch with it.
 #include "base/Exceptions.h"
 #include "net/Endpoint.h"
+#include "net/KeepAliveSwitch.h"
 #include "net/SocketWatch.h"
 
 #include <memory>
+#include <optional>
 
 namespace net {
 
@@ -29,11 +31,20 @@ public:
     ConnectAttempt(const ConnectAttempt&) = delete;
     ConnectAttempt& operator=(const ConnectAttempt&) = delete;
 
-    // Opens, sets up and starts connecting. False when the attempt could not begin; a socket made
-    // by then is kept, for takeSocket().
-    bool begin(const IpEndpoint& remote);
+    // Opens, sets up and starts connecting, with these keep-alive times where there are any (the
+    // system's own otherwise). False when the attempt could not begin; a socket made by then is
+    // kept, for takeSocket().
+    bool begin(const IpEndpoint& remote, const std::optional<KeepAliveTimes>& keepAlive = std::nullopt);
     // Why begin() failed: the system's code.
     int beginFailure() const { return beginFailure_; }
+    // Why the keep-alive times asked of begin() could not be set: the system's code. The attempt
+    // goes on with the system's own keep-alive.
+    int keepAliveFailure() const { return keepAliveFailure_; }
+    // The times on the socket while the attempt goes on, or back to the system's own; 0 or the
+    // system's code.
+    int applyKeepAlive(const std::optional<KeepAliveTimes>& keepAlive);
+    // What the socket's keep-alive was from the system, for whoever takes the socket.
+    const KeepAliveSwitch& keepAlive() const { return keepAlive_; }
     // For an attempt that has ended: 0 when connected, else the system's reason.
     int outcome() const;
     // The socket, now the caller's, and its watch (none where it could not be watched), with
@@ -49,6 +60,8 @@ private:
     SocketHandle fd_ = kNoSocket;
     std::unique_ptr<SocketWatch> watch_;
     int beginFailure_ = 0;
+    KeepAliveSwitch keepAlive_;
+    int keepAliveFailure_ = 0;
 };
 
 }  // namespace net

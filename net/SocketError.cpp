@@ -105,7 +105,12 @@ std::string socketErrorMessage(int code, std::string_view operation)
 bool isBrokenConnection(int code)
 {
     return code == kInvalidArgument || code == kNotSocket || code == kConnectionAborted || code == kConnectionReset ||
-           code == kNotConnected;
+           code == kNotConnected || code == kTimedOut || code == kNetworkReset;
+}
+
+bool isEndedBySystem(int closeCode)
+{
+    return closeCode != kNoError && closeCode != kConnectionReset && closeCode != kConnectionAborted;
 }
 
 }  // namespace net

@@ -26,6 +26,7 @@ enum SocketErrorCode : int {
     kAddressInUse = 10048,
     kAddressNotAvailable = 10049,
     kNetworkUnreachable = 10051,
+    kNetworkReset = 10052,
     kConnectionAborted = 10053,
     kConnectionReset = 10054,
     kNoBufferSpace = 10055,
@@ -50,7 +51,14 @@ std::string socketErrorReason(int code);
 // "Error <code> in function <operation>" CR LF "<description>".
 std::string socketErrorMessage(int code, std::string_view operation);
 
-// Codes that mean the connection is gone: invalid socket, aborted, reset, not connected.
+// Codes that mean the connection is gone: invalid socket, aborted, reset, not connected, and
+// given up by the system (timed out, or Winsock's end of a connection its keep-alive found dead).
 bool isBrokenConnection(int code);
+
+// Whether a connection's close code tells of an end that no peer chose: the system gave up on it
+// (unanswered keep-alive probes or retransmissions: 10060). A peer's orderly end (0) and its
+// reset (10054; 10053 where it came after the peer's FIN, as Linux tells it) are no failure: the
+// window's own server and many boards end every session with a reset.
+bool isEndedBySystem(int closeCode);
 
 }  // namespace net

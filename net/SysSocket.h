@@ -26,6 +26,23 @@ struct AcceptResult {
 
 enum class SocketKind { Stream, Datagram };
 
+// A connection's keep-alive probes: the first after idleSeconds of silence, then one every
+// intervalSeconds, the connection ended by the system after `probes` of them went unanswered.
+struct KeepAliveTimes {
+    int idleSeconds = 0;
+    int intervalSeconds = 0;
+    int probes = 0;
+    friend bool operator==(const KeepAliveTimes&, const KeepAliveTimes&) = default;
+};
+// The times a user chooses for a board: a pulled cable or power is noticed within about 8 s.
+inline constexpr KeepAliveTimes kBoardKeepAlive{5, 1, 3};
+
+// A socket's keep-alive as the system has it: on or off, and its times.
+struct KeepAliveSetting {
+    bool on = false;
+    KeepAliveTimes times;
+};
+
 // A non-blocking, close-on-exec socket of that family; 10047 where the system has none of it.
 SysResult openSocket(SocketKind kind, AddressFamily family);
 int closeSocket(SocketHandle fd);
@@ -33,6 +50,12 @@ int shutdownSending(SocketHandle fd);
 
 int setReuseAddress(SocketHandle fd, bool on);
 int setKeepAlive(SocketHandle fd, bool on);
+// What the socket has now, as readKeepAlive found it, so that it can be put back.
+int readKeepAlive(SocketHandle fd, KeepAliveSetting& setting);
+// Keep-alive on with these times, on a connection or on a socket still to connect.
+int setKeepAliveTimes(SocketHandle fd, const KeepAliveTimes& times);
+// Puts back what readKeepAlive found: the system's own times, on or off as the socket had it.
+int restoreKeepAlive(SocketHandle fd, const KeepAliveSetting& setting);
 int setLinger(SocketHandle fd, bool on, int seconds);
 int setReceiveBuffer(SocketHandle fd, int bytes);
 // Datagrams to a broadcast address allowed (they are refused with 10013 otherwise).

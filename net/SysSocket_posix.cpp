@@ -29,6 +29,19 @@ int setIntOption(SocketHandle socket, int level, int name, int value)
     return ::setsockopt(fd, level, name, &value, sizeof value) == 0 ? 0 : lastError();
 }
 
+int getIntOption(SocketHandle socket, int level, int name, int& value)
+{
+    socklen_t length = sizeof value;
+    return ::getsockopt(static_cast<int>(socket), level, name, &value, &length) == 0 ? 0 : lastError();
+}
+
+int putKeepAliveTimes(SocketHandle socket, const KeepAliveTimes& times)
+{
+    int set = setIntOption(socket, IPPROTO_TCP, TCP_KEEPIDLE, times.idleSeconds);
+    set = set != 0 ? set : setIntOption(socket, IPPROTO_TCP, TCP_KEEPINTVL, times.intervalSeconds);
+    return set != 0 ? set : setIntOption(socket, IPPROTO_TCP, TCP_KEEPCNT, times.probes);
+}
+
 SysResult countOrError(ssize_t n)
 {
     if (n < 0)
@@ -63,6 +76,32 @@ int shutdownSending(SocketHandle socket)
 int setReuseAddress(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0); }
 int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
 int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
+
+int readKeepAlive(SocketHandle socket, KeepAliveSetting& setting)
+{
+    // A socket nobody has changed reports the system's own times (net.ipv4.tcp_keepalive_*).
+    int on = 0;
+    int read = getIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on);
+    read = read != 0 ? read : getIntOption(socket, IPPROTO_TCP, TCP_KEEPIDLE, setting.times.idleSeconds);
+    read = read != 0 ? read : getIntOption(socket, IPPROTO_TCP, TCP_KEEPINTVL, setting.times.intervalSeconds);
+    read = read != 0 ? read : getIntOption(socket, IPPROTO_TCP, TCP_KEEPCNT, setting.times.probes);
+    setting.on = on != 0;
+    return read;
+}
+
+int setKeepAliveTimes(SocketHandle socket, const KeepAliveTimes& times)
+{
+    const int set = putKeepAliveTimes(socket, times);
+    return set != 0 ? set : setKeepAlive(socket, true);
+}
+
+int restoreKeepAlive(SocketHandle socket, const KeepAliveSetting& setting)
+{
+    // Linux has no way back to "the system's times" but their values: a socket once given its own
+    // keeps them, so the values it had at first are put back.
+    const int set = putKeepAliveTimes(socket, setting.times);
+    return set != 0 ? set : setKeepAlive(socket, setting.on);
+}
 int setBroadcast(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
 int setIpv6Only(SocketHandle socket, bool on) { return setIntOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, on ? 1 : 0); }
 

@@ -18,6 +18,17 @@
 #define SIO_UDP_CONNRESET _WSAIOW(IOC_VENDOR, 12)
 #endif
 
+// The keep-alive options of Windows 10 1709 and later (ws2ipdef.h), which MinGW's headers lack.
+#ifndef TCP_KEEPALIVE
+#define TCP_KEEPALIVE 3
+#endif
+#ifndef TCP_KEEPCNT
+#define TCP_KEEPCNT 16
+#endif
+#ifndef TCP_KEEPINTVL
+#define TCP_KEEPINTVL 17
+#endif
+
 namespace net {
 namespace {
 
@@ -30,6 +41,44 @@ int setIntOption(SocketHandle socket, int level, int name, int value)
     return ::setsockopt(native(socket), level, name, reinterpret_cast<const char*>(&value), sizeof value) == 0
                ? 0
                : lastError();
+}
+
+int getIntOption(SocketHandle socket, int level, int name, int& value)
+{
+    // Zeroed first: Winsock writes a single byte for a BOOL option such as SO_KEEPALIVE.
+    value = 0;
+    int length = sizeof value;
+    return ::getsockopt(native(socket), level, name, reinterpret_cast<char*>(&value), &length) == 0 ? 0 : lastError();
+}
+
+// What Windows gives every connection unless its registry says otherwise: the first probe after
+// 2 h of silence, then one a second, 10 of them (a count fixed since Vista).
+constexpr KeepAliveTimes kWindowsOwnTimes{7200, 1, 10};
+
+// Where the times cannot be set one by one (before Windows 10 1709, and under wine 8, which
+// refuses the options with 10042), the older control sets idle and interval; the count of
+// probes then stays the system's own, 10.
+int putKeepAliveValues(SocketHandle socket, const KeepAliveTimes& times)
+{
+    tcp_keepalive values{};
+    values.onoff = 1;
+    values.keepalivetime = static_cast<ULONG>(times.idleSeconds) * 1000;
+    values.keepaliveinterval = static_cast<ULONG>(times.intervalSeconds) * 1000;
+    DWORD returned = 0;
+    return ::WSAIoctl(native(socket), SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
+                      nullptr) == 0
+               ? 0
+               : lastError();
+}
+
+bool refusedOption(int code) { return code == WSAENOPROTOOPT || code == WSAEINVAL; }
+
+int putKeepAliveTimes(SocketHandle socket, const KeepAliveTimes& times)
+{
+    int set = setIntOption(socket, IPPROTO_TCP, TCP_KEEPALIVE, times.idleSeconds);
+    set = set != 0 ? set : setIntOption(socket, IPPROTO_TCP, TCP_KEEPINTVL, times.intervalSeconds);
+    set = set != 0 ? set : setIntOption(socket, IPPROTO_TCP, TCP_KEEPCNT, times.probes);
+    return refusedOption(set) ? putKeepAliveValues(socket, times) : set;
 }
 
 int setNonBlocking(SOCKET s)
@@ -92,6 +141,37 @@ int shutdownSending(SocketHandle socket)
 int setReuseAddress(SocketHandle, bool) { return 0; }
 int setKeepAlive(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
 int setReceiveBuffer(SocketHandle socket, int bytes) { return setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes); }
+
+int readKeepAlive(SocketHandle socket, KeepAliveSetting& setting)
+{
+    int on = 0;
+    if (const int read = getIntOption(socket, SOL_SOCKET, SO_KEEPALIVE, on))
+        return read;
+    setting.on = on != 0;
+    int read = getIntOption(socket, IPPROTO_TCP, TCP_KEEPALIVE, setting.times.idleSeconds);
+    read = read != 0 ? read : getIntOption(socket, IPPROTO_TCP, TCP_KEEPINTVL, setting.times.intervalSeconds);
+    read = read != 0 ? read : getIntOption(socket, IPPROTO_TCP, TCP_KEEPCNT, setting.times.probes);
+    // A system that does not tell its times has its documented ones; a registry that changed
+    // them is not seen, and a restore then puts back the documented ones.
+    if (refusedOption(read)) {
+        setting.times = kWindowsOwnTimes;
+        return 0;
+    }
+    return read;
+}
+
+int setKeepAliveTimes(SocketHandle socket, const KeepAliveTimes& times)
+{
+    const int set = setKeepAlive(socket, true);
+    return set != 0 ? set : putKeepAliveTimes(socket, times);
+}
+
+int restoreKeepAlive(SocketHandle socket, const KeepAliveSetting& setting)
+{
+    // The times first: the older control turns keep-alive on as it sets them.
+    const int set = putKeepAliveTimes(socket, setting.times);
+    return set != 0 ? set : setKeepAlive(socket, setting.on);
+}
 int setBroadcast(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
 // Windows makes IPv6 sockets for IPv6 alone unless told otherwise, so it is always said.
 int setIpv6Only(SocketHandle socket, bool on) { return setIntOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, on ? 1 : 0); }

@@ -54,6 +54,44 @@ void TWSocket::SetProto(std::string_view value) { changeSetting(proto_, value); 
 void TWSocket::SetAddr(std::string_view value) { changeSetting(addr_, value); }
 void TWSocket::SetPort(std::string_view value) { changeSetting(port_, value); }
 
+void TWSocket::SetKeepAlive(bool on)
+{
+    if (on == keepAlive_)
+        return;
+    keepAlive_ = on;
+    applyKeepAlive();
+}
+
+void TWSocket::SetKeepAliveTimes(const net::KeepAliveTimes& times)
+{
+    if (times == keepAliveTimes_)
+        return;
+    keepAliveTimes_ = times;
+    if (keepAlive_)
+        applyKeepAlive();
+}
+
+std::optional<net::KeepAliveTimes> TWSocket::keepAliveWanted() const
+{
+    return keepAlive_ ? std::optional(keepAliveTimes_) : std::nullopt;
+}
+
+void TWSocket::applyKeepAlive()
+{
+    const std::optional<net::KeepAliveTimes> wanted = keepAliveWanted();
+    int refused = 0;
+    for (const auto& attempt : attempts_) {
+        const int code = attempt->applyKeepAlive(wanted);
+        refused = refused != 0 ? refused : code;
+    }
+    if (fd_ >= 0) {
+        const int code = keepAliveSwitch_.apply(fd_, wanted);
+        refused = refused != 0 ? refused : code;
+    }
+    if (refused != 0)
+        reportError(net::socketErrorReason(refused));
+}
+
 void TWSocket::Connect()
 {
     if (state_ != wsClosed || proto_ != "tcp") {
@@ -81,7 +119,7 @@ void TWSocket::tryNextAddress()
 {
     while (const std::optional<std::size_t> index = race_.next()) {
         auto attempt = std::make_unique<net::ConnectAttempt>(static_cast<net::ConnectAttempt::Owner&>(*this));
-        if (attempt->begin(addresses_[*index])) {
+        if (attempt->begin(addresses_[*index], keepAliveWanted())) {
             attempts_.push_back(std::move(attempt));
             state_ = wsConnecting;
             if (race_.begun())
@@ -93,6 +131,7 @@ void TWSocket::tryNextAddress()
             // the socket, where one was made, left open in wsOpened until the next close.
             std::unique_ptr<net::SocketWatch> unwatched;
             fd_ = attempt->takeSocket(unwatched, *this);
+            keepAliveSwitch_ = attempt->keepAlive();
             state_ = fd_ == net::kNoSocket ? wsClosed : wsOpened;
             reportError(net::socketErrorReason(attempt->beginFailure()));
             return;
@@ -127,7 +166,13 @@ void TWSocket::attemptEnded(net::ConnectAttempt& ended)
     attempts_.clear();
     ++delays_;
     fd_ = attempt->takeSocket(watch_, *this);
+    keepAliveSwitch_ = attempt->keepAlive();
+    const int keepAliveRefused = code == 0 ? attempt->keepAliveFailure() : 0;
+    const unsigned connection = connection_;
     reportCompletion(code);
+    // Told once the connection is: it goes on, with the system's own keep-alive.
+    if (keepAliveRefused != 0 && connection == connection_ && state_ == wsConnected)
+        reportError(net::socketErrorReason(keepAliveRefused));
 }
 
 void TWSocket::onBackgroundFailure(const Exception& e) noexcept
@@ -389,6 +434,7 @@ int TWSocket::releaseSocket()
     attempts_.clear();
     ++delays_;
     watch_.reset();
+    keepAliveSwitch_ = {};
     markEnded();
     sendQueue_.clear();
     waitingForRoom_ = false;

@@ -7,6 +7,7 @@
 #include "net/ConnectAttempt.h"
 #include "net/ConnectRace.h"
 #include "net/Delivery.h"
+#include "net/KeepAliveSwitch.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
 #include "net/SocketWatch.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,15 @@ public:
     const std::string& Addr() const { return addr_; }
     const std::string& Port() const { return port_; }
     TSocketState State() const { return state_; }
+
+    // Keep-alive probes with the times of SetKeepAliveTimes (net::kBoardKeepAlive unless changed)
+    // on every socket of each Connect, its raced attempts too, and at once on the connection or
+    // attempts there are; off, the system's own keep-alive, as the socket had it. A connection the
+    // probes find dead ends with the close code 10060. Times the system refuses are told through
+    // OnError, and the connection goes on with the system's own.
+    void SetKeepAlive(bool on);
+    bool KeepAlive() const { return keepAlive_; }
+    void SetKeepAliveTimes(const net::KeepAliveTimes& times);
 
     // Resolves Port then Addr (a host name blocks until the resolver answers) and starts a
     // non-blocking connect; the outcome comes later through OnSessionConnected. A name's addresses
@@ -86,6 +97,8 @@ public:
 
 private:
     void changeSetting(std::string& setting, std::string_view value);
+    std::optional<net::KeepAliveTimes> keepAliveWanted() const;
+    void applyKeepAlive();
     void tryNextAddress();
     void waitForNextAttempt();
     void attemptEnded(net::ConnectAttempt& attempt) override;
@@ -115,10 +128,14 @@ private:
     std::string proto_ = "tcp";
     std::string addr_;
     std::string port_;
+    bool keepAlive_ = false;
+    net::KeepAliveTimes keepAliveTimes_ = net::kBoardKeepAlive;
     TSocketState state_ = wsClosed;
     // The connection; while it is being made, the attempts at it.
     net::SocketHandle fd_ = net::kNoSocket;
     std::unique_ptr<net::SocketWatch> watch_;
+    // What the connection's keep-alive was from the system.
+    net::KeepAliveSwitch keepAliveSwitch_;
     std::vector<net::IpEndpoint> addresses_;
     net::ConnectRace race_;
     std::vector<std::unique_ptr<net::ConnectAttempt>> attempts_;

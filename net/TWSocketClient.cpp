@@ -51,6 +51,11 @@ void TWSocketClient::Accept(net::SocketHandle fd, const net::IpEndpoint& peer, S
     peer_ = peer;
 }
 
+int TWSocketClient::SetKeepAlive(const std::optional<net::KeepAliveTimes>& times)
+{
+    return fd_ >= 0 && state_ == wsConnected ? keepAlive_.apply(fd_, times) : 0;
+}
+
 std::string TWSocketClient::PeerAddr() const
 {
     return net::shownAddress(peer_.address).str();
@@ -157,6 +162,7 @@ void TWSocketClient::tryToSend(bool fromEventLoop)
         }
         sendQueue_.clear();
         if (net::isBrokenConnection(r.error)) {
+            endError_ = r.error;
             Close();
             return;
         }
@@ -228,6 +234,8 @@ void TWSocketClient::readArrival(bool& closedByPeer)
             // Would block: everything waiting has been read. Anything else: the connection is
             // lost, which ends the session the same way as the peer's close.
             closedByPeer = r.error != net::kWouldBlock;
+            if (closedByPeer)
+                endError_ = r.error;
             break;
         }
         const std::string_view bytes(buffer, static_cast<std::size_t>(r.value));

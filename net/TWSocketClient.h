@@ -3,6 +3,7 @@
 // event loop, with an optional line mode that frames what arrives into edited CR LF lines.
 #include "base/Exceptions.h"
 #include "net/Delivery.h"
+#include "net/KeepAliveSwitch.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
 #include "net/WriteBatch.h"
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -100,6 +102,14 @@ public:
     // The system's socket while there is one (its options can be asked of the system).
     net::SocketHandle Handle() const { return fd_; }
 
+    // Keep-alive probes with these times on the connection, or with none the system's own
+    // keep-alive as the connection had it at accept. 0, or the system's code of what it refused.
+    int SetKeepAlive(const std::optional<net::KeepAliveTimes>& times);
+    // How the system said the connection had ended, when it ended it itself or told of the peer's
+    // end: 0 for the peer's orderly end (and for a close of ours), 10054 for its reset, 10060 when
+    // keep-alive probes went unanswered.
+    int EndError() const { return endError_; }
+
 private:
     void onReadable() override;
     void onWritable() override;
@@ -128,6 +138,8 @@ private:
     TSocketState state_ = wsClosed;
     net::IpEndpoint peer_;
     std::unique_ptr<net::SocketWatch> watch_;
+    net::KeepAliveSwitch keepAlive_;
+    int endError_ = 0;
     // Only while bytes wait to be made lines: thousands of idle sessions hold none.
     std::unique_ptr<net::LineFramer> framer_;
     // The line being delivered, or with line mode off what the last arrival read; its room is

@@ -49,6 +49,48 @@ void TWSocketServer::SetProto(std::string_view value) { setSetting(proto_, value
 void TWSocketServer::SetPort(std::string_view value) { setSetting(port_, value, "Port"); }
 void TWSocketServer::SetAddr(std::string_view value) { setSetting(addr_, value, "Addr"); }
 
+void TWSocketServer::SetSessionKeepAlive(bool on)
+{
+    if (on == keepAlive_)
+        return;
+    keepAlive_ = on;
+    applyKeepAliveToSessions();
+}
+
+void TWSocketServer::SetSessionKeepAliveTimes(const net::KeepAliveTimes& times)
+{
+    if (times == keepAliveTimes_)
+        return;
+    keepAliveTimes_ = times;
+    if (keepAlive_)
+        applyKeepAliveToSessions();
+}
+
+std::optional<net::KeepAliveTimes> TWSocketServer::keepAliveWanted() const
+{
+    return keepAlive_ ? std::optional(keepAliveTimes_) : std::nullopt;
+}
+
+void TWSocketServer::applyKeepAliveToSessions()
+{
+    const std::optional<net::KeepAliveTimes> wanted = keepAliveWanted();
+    int refused = 0;
+    for (int i = 0; i < ClientCount(); ++i) {
+        const int code = Client(i)->SetKeepAlive(wanted);
+        refused = refused != 0 ? refused : code;
+    }
+    if (refused != 0)
+        reportKeepAliveRefused(refused);
+}
+
+void TWSocketServer::reportKeepAliveRefused(int code)
+{
+    // Not the server's failure: its sessions go on with the system's own keep-alive, and it keeps
+    // listening whatever the handler answers.
+    if (!destroying_)
+        offerToBackgroundHandler(OnBgException, *this, ESocketException(net::socketErrorMessage(code, "SetKeepAlive")));
+}
+
 void TWSocketServer::Listen()
 {
     if (state_ != wsClosed)
@@ -196,6 +238,10 @@ void TWSocketServer::acceptConnection(net::SocketHandle fd, const net::IpEndpoin
         client->Close();
         return;
     }
+    if (keepAlive_) {
+        if (const int refused = client->SetKeepAlive(keepAliveTimes_))
+            reportKeepAliveRefused(refused);
+    }
     if (OnClientConnect)
         OnClientConnect(*this, *client, 0);
     if (clients_.contains(client) && client->State() == wsConnected && !client->Banner.empty()) {
@@ -245,7 +291,7 @@ void TWSocketServer::handleDisconnect(TWSocketClient* client)
         ~FreeAfterwards() { list.take(client); }
     } freeAfterwards{clients_, client};
     if (OnClientDisconnect)
-        OnClientDisconnect(*this, *client, 0);
+        OnClientDisconnect(*this, *client, client->EndError());
 }
 
 void TWSocketServer::onBackgroundFailure(const Exception& e) noexcept

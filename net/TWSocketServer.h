@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,15 @@ public:
     // event loop, also when a later send was the one that found the room.
     TClientNotifyEvent OnClientDataSent;
 
+    // Keep-alive probes with the times of SetSessionKeepAliveTimes (net::kBoardKeepAlive unless
+    // changed) on each session at accept, and at once on every session held; off, the system's own
+    // keep-alive, as the session had it at accept. A session the probes find dead is told to
+    // OnClientDisconnect with the error 10060 (the session's EndError()). Times the system refuses
+    // go to OnBgException, once per change or accept; the sessions and listening go on.
+    void SetSessionKeepAlive(bool on);
+    bool SessionKeepAlive() const { return keepAlive_; }
+    void SetSessionKeepAliveTimes(const net::KeepAliveTimes& times);
+
     TSocketState State() const { return state_; }
     // The port actually listened on (useful when the text asked for 0).
     std::uint16_t ListeningPort() const { return listeningPort_; }
@@ -81,10 +91,15 @@ private:
     void onBackgroundFailure(const Exception& e) noexcept override;
     void setSetting(std::string& setting, std::string_view value, const char* name);
     void closeListeningSocket();
+    std::optional<net::KeepAliveTimes> keepAliveWanted() const;
+    void applyKeepAliveToSessions();
+    void reportKeepAliveRefused(int code);
 
     std::string proto_ = "tcp";
     std::string port_;
     std::string addr_;
+    bool keepAlive_ = false;
+    net::KeepAliveTimes keepAliveTimes_ = net::kBoardKeepAlive;
     net::SocketHandle fd_ = net::kNoSocket;
     std::uint16_t listeningPort_ = 0;
     TSocketState state_ = wsClosed;

@@ -3,6 +3,7 @@
 #include "app/TcpSrvForm.h"
 
 #include "base/Exceptions.h"
+#include "net/SocketError.h"
 #include "net/TWSocketServer.h"
 #include "panes/EntryView.h"
 #include "sending/SendField.h"
@@ -74,13 +75,18 @@ void TTcpSrvForm::WSocketServer1ClientConnect(TWSocketServer&, TWSocketClient& c
     sessionPicker_->added(session);
 }
 
-void TTcpSrvForm::WSocketServer1ClientDisconnect(TWSocketServer&, TWSocketClient& client, int)
+void TTcpSrvForm::WSocketServer1ClientDisconnect(TWSocketServer&, TWSocketClient& client, int error)
 {
     auto& session = static_cast<TTcpSrvClient&>(client);
     const auto elapsed = Clock() - session.ConnectedAt;
     const auto ms = std::chrono::round<std::chrono::milliseconds>(elapsed).count();
     const std::string duration = server::durationText(ms, server::timeSeparator(server::userTimeFormats()));
-    AppendPaneLine("Client disconnecting: " + session.PeerAddr() + "   Duration: " + duration, DisplayMemo);
+    std::string entry = "Client disconnecting: " + session.PeerAddr() + "   Duration: " + duration;
+    // An end the system made (keep-alive probes unanswered) says why on the entry's next line; the
+    // peer's FIN or reset keeps the single line.
+    if (net::isEndedBySystem(error))
+        entry += "\r\n" + net::socketErrorReason(error);
+    AppendPaneLine(entry, DisplayMemo);
     serverChannel_->sessionEnded(session);
     sessionPicker_->removed(session);
 }
