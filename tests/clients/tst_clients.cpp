@@ -2,6 +2,7 @@
 // own server: the box, the pane and the socket state after every event a client can meet.
 #include "app/TcpSrvForm.h"
 #include "support/LoopbackPeer.h"
+#include "support/RawKeepAlive.h"
 #include "support/RawListener.h"
 #include "net/InetAddrText.h"
 #include "net/TWSocket.h"
@@ -234,6 +235,47 @@ private slots:
         form->chkC1->setChecked(true);
         QTRY_COMPARE_WITH_TIMEOUT(pane1(), pane + "Client 1 connected\n", kWait);
     }
+
+    // How the connection ended, as its close code tells: the peer's ends stay as they always were;
+    // one the system made says why.
+    void closeCodesThatAreLogged_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("paneAfter");  // below "Client 1 connected"
+        QTest::newRow("FIN") << 0 << "";
+        QTest::newRow("reset") << 10054 << "";
+        QTest::newRow("reset after the peer's FIN") << 10053 << "";
+        QTest::newRow("keep-alive probes unanswered") << 10060 << "Client 1 error\nconnection timed out (10060)\n";
+        QTest::newRow("Winsock's keep-alive end") << 10052 << "Client 1 error\nnetwork dropped connection on reset (10052)\n";
+    }
+
+    void closeCodesThatAreLogged()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, paneAfter);
+        connect1ToPeer();
+        form->sC1SessionClosed(*form->sC1, static_cast<std::uint16_t>(code));
+        QCOMPARE(pane1(), "Client 1 connected\n" + paneAfter);
+        QVERIFY(!form->chkC1->isChecked());
+        QCOMPARE(form->sC1->State(), wsClosed);
+    }
+
+#ifndef _WIN32
+    // A board whose power is pulled, as its socket that drops every segment stands for: the
+    // probes go unanswered and the system ends the connection. Not under wine: the socket filter
+    // is Linux's, and a Windows program cannot attach one.
+    void aBoardThatStopsAnsweringIsLoggedWithTheReason()
+    {
+        form->sC1->SetKeepAliveTimes({1, 1, 1});
+        form->sC1->SetKeepAlive(true);
+        connect1ToPeer();
+        QVERIFY(testsupport::rawSilence(peer->fd()));
+        QTRY_COMPARE_WITH_TIMEOUT(form->chkC1->isChecked(), false, 10000);
+        // The empty entry of a connection that ended with nothing unread, then why.
+        QCOMPARE(pane1(), QString("Client 1 connected\n\nClient 1 error\nconnection timed out (10060)\n"));
+        QCOMPARE(form->sC1->State(), wsClosed);
+    }
+#endif
 
     void returnWithBoxClearIsConsumedAndDoesNothing()
     {

@@ -40,6 +40,22 @@ TEST(SocketError, DescriptionTable)
         EXPECT_EQ(net::socketErrorDescription(code), text) << code;
 }
 
+// Which close codes are a connection's failure: the peer's own ends are not, the system's are.
+TEST(SocketError, EndsTheSystemMade)
+{
+    const std::pair<int, bool> cases[] = {
+        {0, false},     {10054, false}, {10053, false}, {10060, true},
+        {10052, true},  {10065, true},  {10057, true},
+    };
+    for (const auto& [code, bySystem] : cases)
+        EXPECT_EQ(net::isEndedBySystem(code), bySystem) << code;
+    // A connection the system gave up on is gone, as a reset one is: a send to it ends it.
+    for (const int gone : {10060, 10052, 10054, 10053})
+        EXPECT_TRUE(net::isBrokenConnection(gone)) << gone;
+    for (const int notGone : {10035, 10055, 10061})
+        EXPECT_FALSE(net::isBrokenConnection(notGone)) << notGone;
+}
+
 #ifndef _WIN32
 // Linux only: Winsock gives the codes themselves.
 TEST(SocketError, ErrnoMapsOntoSocketCodes)

@@ -6,6 +6,7 @@
 #include "net/TWSocket.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
+#include "support/RawKeepAlive.h"
 #include "support/RawListener.h"
 
 #include <QCoreApplication>
@@ -173,6 +174,20 @@ private slots:
         QCOMPARE(clock.now, 0ms);
         QCOMPARE(six->reached(), reached == AF_INET6);
         QCOMPARE(four->reached(), reached == AF_INET);
+    }
+
+    // The keep-alive chosen is on the attempt begun after the delay too, which is the one that wins.
+    void theAttemptThatOvertakesHasTheKeepAlive()
+    {
+        socket->SetKeepAliveTimes({4, 2, 6});
+        socket->SetKeepAlive(true);
+        const auto [six, four] = standAt(Peer::Hanging, Peer::Listening);
+        connectByName({kIpv6Loopback, kIpv4Loopback}, six->port());
+        clock.passDelay();
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{"connected 0 wsConnected"}, 5000);
+        QVERIFY(four->reached());
+        QCOMPARE(testsupport::rawKeepAlive(static_cast<testsupport::RawSocket>(socket->Handle())),
+                 testsupport::keepAliveText(true, 4, 2, 6, testsupport::keepAliveTimesTold()));
     }
 
     void anAddressThatHangsIsOvertakenAfterTheDelay_data()
