@@ -283,6 +283,10 @@ SysResult peerHasClosed(SocketHandle socket)
 
 int peerEnding(SocketHandle socket)
 {
+    // A connection the system ended itself (keep-alive probes unanswered) keeps that as its
+    // pending error, where a read would find only an end (wine 8 reads 0, as for a FIN).
+    if (const int ended = pendingError(socket); ended != 0)
+        return ended;
     // Winsock keeps no pending error for a reset: the next read reports it.
     char next = 0;
     if (::recv(native(socket), &next, 1, MSG_PEEK) == SOCKET_ERROR && lastError() != WSAEWOULDBLOCK)
