@@ -228,6 +228,9 @@ void TWSocketClient::readArrival(bool& closedByPeer)
         const net::SysResult r = net::receiveSome(fd_, buffer, sizeof buffer);
         if (r.ok() && r.value == 0) {
             closedByPeer = true;
+            // Where a read finds only an end, the system may still tell that it ended the
+            // connection itself (wine 8 does so for unanswered keep-alive probes).
+            endError_ = net::peerEnding(fd_);
             break;
         }
         if (!r.ok()) {
