@@ -88,6 +88,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     prepareClients();
     prepareSerialPage();
     prepareAnswersMenu();
+    prepareServerOptions();
     prepareCommandContext();
 
     // With the whole layout applied, the components complete their own set-up.
@@ -184,6 +185,19 @@ void TTcpSrvForm::prepareAnswersMenu()
             action->setChecked(action->data().toInt() == static_cast<int>(Answers.mode));
     });
     btAnswers->setMenu(menu);
+}
+
+void TTcpSrvForm::prepareServerOptions()
+{
+    // Keep-alives on the sessions, as each client has them on its connection.
+    auto* menu = new QMenu(btOptionsSrv);
+    QAction* keepAlive = menu->addAction(tr("&Keep-alives: notice a client that vanished"));
+    keepAlive->setObjectName("keepalive");
+    keepAlive->setCheckable(true);
+    keepAlive->setToolTip(tr("After 5 s of silence, ask the peer every second; end after 3 unanswered"));
+    base::guardedConnect(keepAlive, &QAction::triggered, this, [this](bool on) { btOptionsSrvKeepAliveClick(on); });
+    connect(menu, &QMenu::aboutToShow, this, [this, keepAlive] { keepAlive->setChecked(WSocketServer1->SessionKeepAlive()); });
+    btOptionsSrv->setMenu(menu);
 }
 
 std::vector<sending::NamedSendField> TTcpSrvForm::namedSendFields() const
@@ -291,6 +305,7 @@ void TTcpSrvForm::FormShow()
         failures = held.messages();
     }
     sending::loadSendChoices(file, namedSendFields());
+    WSocketServer1->SetSessionKeepAlive(settings::loadConnectionChoices(file.Document(), "server").keepAlive);
     client1_->choose(settings::loadConnectionChoices(file.Document(), "client1"));
     client2_->choose(settings::loadConnectionChoices(file.Document(), "client2"));
     serialPage_->load(file.Document());
@@ -312,6 +327,7 @@ void TTcpSrvForm::FormClose()
         entries.push_back(std::move(entry));
     for (settings::IniEntry& entry : server::answerChoiceEntries(Answers))
         entries.push_back(std::move(entry));
+    entries.push_back(settings::keepAliveEntry("server", WSocketServer1->SessionKeepAlive()));
     for (const auto& [section, client] : {std::pair{"client1", client1_.get()}, std::pair{"client2", client2_.get()}})
         for (settings::IniEntry& entry : settings::connectionChoiceEntries(section, client->choices()))
             entries.push_back(std::move(entry));

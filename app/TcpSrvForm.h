@@ -210,6 +210,7 @@ public:
     void btDisconnectClick();
     void btAnswersModeClick(server::AnswerMode mode);
     void btAnswersRulesClick();
+    void btOptionsSrvKeepAliveClick(bool on);
     // What the server's send field sends through.
     server::SessionChannel& ServerChannel() { return *serverChannel_; }
 
@@ -257,6 +258,7 @@ private:
     void buildLayout();
     void buildSerialPage();
     void prepareAnswersMenu();
+    void prepareServerOptions();
     // What "time" and "who" ask of the window, looked up only when they ask.
     void prepareCommandContext();
     void AnswerByRules(TTcpSrvClient& session);

@@ -18,7 +18,7 @@ ClientPanel::ClientPanel(const Controls& controls, std::string name)
 {
     makeClientOptionsMenu(*controls_.options,
                           {[this] { return reconnector_.interval(); }, [this](int seconds) { chooseReconnect(seconds); },
-                           [this] { return keepAlive_; }, [this](bool on) { chooseKeepAlive(on); }});
+                           [this] { return controls_.socket->KeepAlive(); }, [this](bool on) { chooseKeepAlive(on); }});
 }
 
 void ClientPanel::boxChanged()
@@ -166,7 +166,7 @@ void ClientPanel::tryAgain()
 
 settings::ConnectionChoices ClientPanel::choices() const
 {
-    return {reconnector_.interval(), keepAlive_};
+    return {reconnector_.interval(), controls_.socket->KeepAlive()};
 }
 
 void ClientPanel::choose(const settings::ConnectionChoices& choices)
@@ -193,7 +193,7 @@ void ClientPanel::chooseReconnect(int seconds)
 
 void ClientPanel::chooseKeepAlive(bool on)
 {
-    keepAlive_ = on;
+    controls_.socket->SetKeepAlive(on);
 }
 
 void ClientPanel::logFailure(std::string_view reason)

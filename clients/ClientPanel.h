@@ -52,7 +52,7 @@ public:
     void failed();
     void dataTaken();
 
-    // The choices of its options menu, and of the settings file.
+    // The choices of its options menu, and of the settings file; keep-alives are the socket's.
     settings::ConnectionChoices choices() const;
     void choose(const settings::ConnectionChoices& choices);
     void chooseReconnect(int seconds);
@@ -74,7 +74,6 @@ private:
     // The box's tick as the user left it: a close that waits for a delivery holds the box ticked
     // without the user wanting the connection any more.
     bool wanted_ = false;
-    bool keepAlive_ = false;
     Reconnector reconnector_;
     // Inside a try: its failures and its clean-up are the round's, not the user's.
     bool trying_ = false;

@@ -228,3 +228,8 @@ void TTcpSrvForm::ExecuteSessionCommand(TTcpSrvClient& client)
     } actions{client, *this};
     server::interpretCommand(client.LastLine, commandContext_, actions);
 }
+
+void TTcpSrvForm::btOptionsSrvKeepAliveClick(bool on)
+{
+    WSocketServer1->SetSessionKeepAlive(on);
+}

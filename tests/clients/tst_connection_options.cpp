@@ -1,12 +1,15 @@
-// A client that connects again by itself: against raw loopback peers that close, reset, and are
-// not there for a while, with the window's time moved by hand.
+// The options beside Connect and Listen: a client that connects again by itself, against raw
+// loopback peers that close, reset, and are not there for a while, with the window's time moved
+// by hand; and keep-alives, as the system reports them on the connections.
 #include "app/TcpSrvForm.h"
 #include "net/TWSocket.h"
+#include "net/TWSocketServer.h"
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
 #include "support/ErrorBoxCapture.h"
 #include "support/LoopbackPeer.h"
 #include "support/ManualScheduler.h"
+#include "support/RawKeepAlive.h"
 #include "support/RawListener.h"
 #include "support/SettingsFolder.h"
 
@@ -40,7 +43,7 @@ Q_DECLARE_METATYPE(PeerEnd)
 
 namespace {
 
-class ClientReconnect : public QObject {
+class ConnectionOptions : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testsupport::ErrorBoxCapture> errorBox;
@@ -237,6 +240,33 @@ private slots:
         QCOMPARE(peer->receive(8), std::string("status\r\n"));
     }
 
+    void keepAlivesChosenInTheMenusAreOnTheConnections()
+    {
+        const bool told = testsupport::keepAliveTimesTold();
+        const std::string board = testsupport::keepAliveText(true, 5, 1, 3, told);
+        form->txtPort->setText("0");
+        form->chkListen->setChecked(true);
+        const std::uint16_t port = form->WSocketServer1->ListeningPort();
+        QVERIFY(port != 0);
+        LoopbackPeer before;
+        QVERIFY(before.connectTo(port));
+        QTRY_COMPARE_WITH_TIMEOUT(form->WSocketServer1->ClientCount(), 1, kWait);
+        option(form->btOptionsSrv, "keepalive")->trigger();
+        LoopbackPeer after;
+        QVERIFY(after.connectTo(port));
+        QTRY_COMPARE_WITH_TIMEOUT(form->WSocketServer1->ClientCount(), 2, kWait);
+        // The session already there and the one that came after.
+        for (int session = 0; session < 2; ++session)
+            QCOMPARE(testsupport::rawKeepAlive(form->WSocketServer1->Client(session)->Handle()), board);
+
+        connect1(1);
+        QCOMPARE(testsupport::rawKeepAlive(form->sC1->Handle()), testsupport::systemKeepAlive(true));
+        option(form->btOptionsC1, "keepalive")->trigger();
+        QCOMPARE(testsupport::rawKeepAlive(form->sC1->Handle()), board);
+        option(form->btOptionsC1, "keepalive")->trigger();
+        QCOMPARE(testsupport::rawKeepAlive(form->sC1->Handle()), testsupport::systemKeepAlive(true));
+    }
+
     void theChoicesAreKeptAndAtTheirDefaultsNotWritten()
     {
         // Nothing chosen: nothing of them in the file.
@@ -252,11 +282,15 @@ private slots:
         form->show();
         chooseReconnect(5);
         option(form->btOptionsC2, "keepalive")->trigger();
+        option(form->btOptionsSrv, "keepalive")->trigger();
         form->close();
         makeForm();
         form->show();
-        for (QPushButton* button : {form->btOptionsC1, form->btOptionsC2})
+        for (QPushButton* button : {form->btOptionsC1, form->btOptionsC2, form->btOptionsSrv})
             emit button->menu()->aboutToShow();
+        QVERIFY(option(form->btOptionsSrv, "keepalive")->isChecked());
+        QVERIFY(form->WSocketServer1->SessionKeepAlive());
+        QVERIFY(form->sC2->KeepAlive());
         QVERIFY(option(form->btOptionsC1, "reconnect5")->isChecked());
         QVERIFY(!option(form->btOptionsC1, "keepalive")->isChecked());
         QVERIFY(option(form->btOptionsC2, "reconnect0")->isChecked());
@@ -267,5 +301,5 @@ private slots:
 
 }  // namespace
 
-QTEST_MAIN(ClientReconnect)
-#include "tst_client_reconnect.moc"
+QTEST_MAIN(ConnectionOptions)
+#include "tst_connection_options.moc"
