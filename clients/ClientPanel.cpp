@@ -27,6 +27,7 @@ void ClientPanel::boxChanged()
     wanted_ = controls_.connectBox->isChecked();
     if (!wanted_) {
         reconnector_.stop();
+        lookup_.cancel();
         closeOnceDelivered();
         return;
     }
@@ -88,6 +89,7 @@ void ClientPanel::sessionConnected(std::uint16_t error)
 {
     if (error == 0) {
         reconnector_.stop();
+        lookup_.cancel();
         log(name_ + " connected");
         return;
     }
@@ -150,6 +152,22 @@ void ClientPanel::tryAgain()
 {
     if (!wanted_)
         return;
+    // A name is looked up away from the window: while a board is off, the resolver that should
+    // answer for it may keep a lookup waiting for seconds, at every try.
+    TWSocket& socket = *controls_.socket;
+    const std::string name = socket.HostToLookUp();
+    if (name.empty()) {
+        connectAgain(nullptr);
+        return;
+    }
+    if (!lookup_.start(socket.Lookups.host, name, [this](const net::HostLookup& found) { connectAgain(&found); }))
+        reconnectLater();  // too many lookups still hang: the next try asks again
+}
+
+void ClientPanel::connectAgain(const net::HostLookup* found)
+{
+    if (!wanted_ || !reconnector_.active())
+        return;
     TWSocket& socket = *controls_.socket;
     trying_ = true;
     tryFailed_ = false;
@@ -157,7 +175,10 @@ void ClientPanel::tryAgain()
     // once, where the system would wait longer and longer before it asks again.
     if (socket.State() != wsClosed)
         socket.Close();
-    socket.Connect();
+    if (found != nullptr)
+        socket.Connect(*found);
+    else
+        socket.Connect();
     trying_ = false;
     // One that failed at once, or one that may never be answered: the next is due all the same.
     if (tryFailed_ || socket.State() == wsConnecting)

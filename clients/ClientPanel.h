@@ -3,6 +3,7 @@
 // of their events does. Client 1 and Client 2 are two of these over different controls, made
 // with the window.
 #include "clients/Reconnector.h"
+#include "net/HostLookupLater.h"
 #include "settings/ConnectionChoices.h"
 
 #include <cstdint>
@@ -66,6 +67,8 @@ private:
     // The connection is gone while the user still wants it: a round of tries, told once.
     void reconnectLater();
     void tryAgain();
+    // A try with the address's answer, where it is a name that was looked up (nullptr where not).
+    void connectAgain(const net::HostLookup* found);
     void sayReconnecting();
     void refuseWhileNotConnected();
 
@@ -75,6 +78,7 @@ private:
     // without the user wanting the connection any more.
     bool wanted_ = false;
     Reconnector reconnector_;
+    net::HostLookupLater lookup_;
     // Inside a try: its failures and its clean-up are the round's, not the user's.
     bool trying_ = false;
     bool tryFailed_ = false;

@@ -1,13 +1,10 @@
 #include "net/HostLookupWait.h"
 
-#include <atomic>
+#include "net/LookupThread.h"
+
 #include <mutex>
-#include <thread>
 
 namespace net {
-namespace {
-std::atomic<int> runningLookups{0};
-}
 
 struct HostLookupWait::Shared {
     std::mutex mutex;
@@ -31,30 +28,20 @@ HostLookupWait::~HostLookupWait()
 
 bool HostLookupWait::start(const std::string& name)
 {
-    if (runningLookups.fetch_add(1) >= kMaxRunningLookups) {
-        runningLookups.fetch_sub(1);
-        return false;
-    }
     shared_->waiter = this;
-    try {
-        std::thread([shared = shared_, resolver = resolver_, name] {
-            const HostLookup found = resolver(name);
-            runningLookups.fetch_sub(1);
-            std::lock_guard lock(shared->mutex);
-            if (HostLookupWait* waiter = shared->waiter) {
-                QMetaObject::invokeMethod(&waiter->loop_, [waiter, found] {
-                    waiter->result_.addresses = found.addresses;
-                    waiter->result_.error = found.error;
-                    waiter->finish(found.error == 0 && !found.addresses.empty() ? Outcome::Found : Outcome::NotFound);
-                }, Qt::QueuedConnection);
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        runningLookups.fetch_sub(1);
+    const bool started = runLookupThread(resolver_, name, [shared = shared_](const HostLookup& found) {
+        std::lock_guard lock(shared->mutex);
+        if (HostLookupWait* waiter = shared->waiter) {
+            QMetaObject::invokeMethod(&waiter->loop_, [waiter, found] {
+                waiter->result_.addresses = found.addresses;
+                waiter->result_.error = found.error;
+                waiter->finish(found.error == 0 && !found.addresses.empty() ? Outcome::Found : Outcome::NotFound);
+            }, Qt::QueuedConnection);
+        }
+    });
+    if (!started)
         shared_->waiter = nullptr;
-        return false;
-    }
-    return true;
+    return started;
 }
 
 HostLookupWait::Result HostLookupWait::wait(const std::string& name)

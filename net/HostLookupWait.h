@@ -3,6 +3,7 @@
 // system's resolver blocks, so it runs on a thread of its own, and the answer comes back
 // through the event loop. The window stays live, sockets keep being served, and the wait can
 // be ended early by a time limit or by cancel().
+#include "net/LookupThread.h"
 #include "net/Resolve.h"
 
 #include <QEventLoop>
@@ -19,12 +20,12 @@ namespace net {
 
 class HostLookupWait {
 public:
-    using Resolver = std::function<HostLookup(const std::string& name)>;
+    using Resolver = HostResolver;
 
     enum class Outcome {
         Found,
         NotFound,     // the resolver answered without an address (`error` says why)
-        NotStarted,   // too many lookups nobody waits for still run
+        NotStarted,   // too many lookups nobody waits for still run (net/LookupThread.h)
         TimedOut,
         Canceled,     // cancel() was called while waiting
         Interrupted,  // every event loop was told to end: the program is quitting
@@ -45,10 +46,6 @@ public:
     Result wait(const std::string& name);
     // Ends a running wait() with Canceled once control is back in its loop.
     void cancel();
-
-    // Lookup threads whose answers nobody waits for any more are counted; past this many
-    // running at once, no new lookup is started, so a resolver that hangs cannot pile up threads.
-    static constexpr int kMaxRunningLookups = 16;
 
 private:
     struct Shared;

@@ -94,11 +94,35 @@ void TWSocket::applyKeepAlive()
 
 void TWSocket::Connect()
 {
+    connectWith(Lookups);
+}
+
+std::string TWSocket::HostToLookUp() const
+{
+    std::string name;
+    net::NameLookups asked = Lookups;
+    asked.host = [&name](const std::string& host) {
+        name = host;
+        return net::HostLookup{{}, net::kHostNotFound};
+    };
+    net::resolveClientEndpoints(port_, addr_, asked);
+    return name;
+}
+
+void TWSocket::Connect(const net::HostLookup& answer)
+{
+    net::NameLookups known = Lookups;
+    known.host = [answer](const std::string&) { return answer; };
+    connectWith(known);
+}
+
+void TWSocket::connectWith(const net::NameLookups& lookups)
+{
     if (state_ != wsClosed || proto_ != "tcp") {
         reportError(state_ != wsClosed ? "the socket is not closed" : "only tcp connects");
         return;
     }
-    net::ClientEndpoints remote = net::resolveClientEndpoints(port_, addr_, Lookups);
+    net::ClientEndpoints remote = net::resolveClientEndpoints(port_, addr_, lookups);
     if (remote.endpoints.empty()) {
         reportError(std::move(remote.failure));
         return;

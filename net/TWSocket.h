@@ -57,6 +57,11 @@ public:
     // are raced (net/ConnectRace.h): the first connection wins, and only when every address has
     // failed is that told, with the failure that came last, as a single address's would be.
     void Connect();
+    // The host name that Connect would look up for the settings as they stand; empty where it
+    // would look up none (an address, or settings that fail before).
+    std::string HostToLookUp() const;
+    // Connect with that name's answer already known: looked up away from the window.
+    void Connect(const net::HostLookup& answer);
     // Ends the connection or the pending attempt at once; the peer sees a reset.
     void Close();
     // Queues the bytes, written in order as the connection takes them.
@@ -97,6 +102,7 @@ public:
 
 private:
     void changeSetting(std::string& setting, std::string_view value);
+    void connectWith(const net::NameLookups& lookups);
     std::optional<net::KeepAliveTimes> keepAliveWanted() const;
     void applyKeepAlive();
     void tryNextAddress();

@@ -24,7 +24,9 @@
 #include <QToolTip>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -174,6 +176,53 @@ private slots:
         listener = std::make_unique<RawListener>(5, AF_INET, port);
         clock->advance(2s);
         acceptPeer(ended);
+    }
+
+    void aNameIsLookedUpAwayFromTheWindowAtEachTry()
+    {
+        // A resolver that answers at once until the test holds it, as one whose name server went
+        // away with the board: then it answers only when let go.
+        struct Resolver {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool hold = false;
+            bool waiting = false;
+        };
+        const auto resolver = std::make_shared<Resolver>();
+        form->sC1->Lookups.host = [resolver](const std::string& name) {
+            std::unique_lock lock(resolver->mutex);
+            resolver->waiting = true;
+            resolver->changed.notify_all();
+            resolver->changed.wait_for(lock, 10s, [&] { return !resolver->hold; });
+            resolver->waiting = false;
+            return name == "board.test" ? net::HostLookup{{net::IpAddress::ipv4(0x7f000001)}, 0} : net::HostLookup{{}, 11001};
+        };
+        chooseReconnect(1);
+        listener = std::make_unique<RawListener>();
+        form->txtIPC1->setText("board.test");
+        form->txtPortC1->setText(QString::number(listener->port()));
+        form->chkC1->setChecked(true);
+        acceptPeer("");
+        peer->closeNow();
+        QTRY_COMPARE_WITH_TIMEOUT(form->sC1->State(), wsClosed, kWait);
+        {
+            std::lock_guard lock(resolver->mutex);
+            resolver->hold = true;
+        }
+        clock->advance(1s);
+        // The try is due and its lookup hangs, and the window is back from it all the same.
+        {
+            std::unique_lock lock(resolver->mutex);
+            QVERIFY(resolver->changed.wait_for(lock, 5s, [&] { return resolver->waiting; }));
+            QVERIFY(resolver->hold);
+        }
+        QCOMPARE(form->sC1->State(), wsClosed);
+        {
+            std::lock_guard lock(resolver->mutex);
+            resolver->hold = false;
+        }
+        resolver->changed.notify_all();
+        acceptPeer(pane1());
     }
 
     void aFirstConnectThatIsRefusedSaysWhyThenTries()
