@@ -56,29 +56,19 @@ void TWSocket::SetPort(std::string_view value) { changeSetting(port_, value); }
 
 void TWSocket::SetKeepAlive(bool on)
 {
-    if (on == keepAlive_)
-        return;
-    keepAlive_ = on;
-    applyKeepAlive();
+    if (keepAlive_.setOn(on))
+        applyKeepAlive();
 }
 
 void TWSocket::SetKeepAliveTimes(const net::KeepAliveTimes& times)
 {
-    if (times == keepAliveTimes_)
-        return;
-    keepAliveTimes_ = times;
-    if (keepAlive_)
+    if (keepAlive_.setTimes(times))
         applyKeepAlive();
-}
-
-std::optional<net::KeepAliveTimes> TWSocket::keepAliveWanted() const
-{
-    return keepAlive_ ? std::optional(keepAliveTimes_) : std::nullopt;
 }
 
 void TWSocket::applyKeepAlive()
 {
-    const std::optional<net::KeepAliveTimes> wanted = keepAliveWanted();
+    const std::optional<net::KeepAliveTimes> wanted = keepAlive_.wanted();
     int refused = 0;
     for (const auto& attempt : attempts_) {
         const int code = attempt->applyKeepAlive(wanted);
@@ -143,7 +133,7 @@ void TWSocket::tryNextAddress()
 {
     while (const std::optional<std::size_t> index = race_.next()) {
         auto attempt = std::make_unique<net::ConnectAttempt>(static_cast<net::ConnectAttempt::Owner&>(*this));
-        if (attempt->begin(addresses_[*index], keepAliveWanted())) {
+        if (attempt->begin(addresses_[*index], keepAlive_.wanted())) {
             attempts_.push_back(std::move(attempt));
             state_ = wsConnecting;
             if (race_.begun())

@@ -7,6 +7,7 @@
 #include "net/ConnectAttempt.h"
 #include "net/ConnectRace.h"
 #include "net/Delivery.h"
+#include "net/KeepAliveChoice.h"
 #include "net/KeepAliveSwitch.h"
 #include "net/SendQueue.h"
 #include "net/SocketState.h"
@@ -49,7 +50,7 @@ public:
     // probes find dead ends with the close code 10060. Times the system refuses are told through
     // OnError, and the connection goes on with the system's own.
     void SetKeepAlive(bool on);
-    bool KeepAlive() const { return keepAlive_; }
+    bool KeepAlive() const { return keepAlive_.on(); }
     void SetKeepAliveTimes(const net::KeepAliveTimes& times);
 
     // Resolves Port then Addr (a host name blocks until the resolver answers) and starts a
@@ -103,7 +104,6 @@ public:
 private:
     void changeSetting(std::string& setting, std::string_view value);
     void connectWith(const net::NameLookups& lookups);
-    std::optional<net::KeepAliveTimes> keepAliveWanted() const;
     void applyKeepAlive();
     void tryNextAddress();
     void waitForNextAttempt();
@@ -134,8 +134,7 @@ private:
     std::string proto_ = "tcp";
     std::string addr_;
     std::string port_;
-    bool keepAlive_ = false;
-    net::KeepAliveTimes keepAliveTimes_ = net::kBoardKeepAlive;
+    net::KeepAliveChoice keepAlive_;
     TSocketState state_ = wsClosed;
     // The connection; while it is being made, the attempts at it.
     net::SocketHandle fd_ = net::kNoSocket;

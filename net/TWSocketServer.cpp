@@ -51,29 +51,19 @@ void TWSocketServer::SetAddr(std::string_view value) { setSetting(addr_, value, 
 
 void TWSocketServer::SetSessionKeepAlive(bool on)
 {
-    if (on == keepAlive_)
-        return;
-    keepAlive_ = on;
-    applyKeepAliveToSessions();
+    if (keepAlive_.setOn(on))
+        applyKeepAliveToSessions();
 }
 
 void TWSocketServer::SetSessionKeepAliveTimes(const net::KeepAliveTimes& times)
 {
-    if (times == keepAliveTimes_)
-        return;
-    keepAliveTimes_ = times;
-    if (keepAlive_)
+    if (keepAlive_.setTimes(times))
         applyKeepAliveToSessions();
-}
-
-std::optional<net::KeepAliveTimes> TWSocketServer::keepAliveWanted() const
-{
-    return keepAlive_ ? std::optional(keepAliveTimes_) : std::nullopt;
 }
 
 void TWSocketServer::applyKeepAliveToSessions()
 {
-    const std::optional<net::KeepAliveTimes> wanted = keepAliveWanted();
+    const std::optional<net::KeepAliveTimes> wanted = keepAlive_.wanted();
     int refused = 0;
     for (int i = 0; i < ClientCount(); ++i) {
         const int code = Client(i)->SetKeepAlive(wanted);
@@ -238,8 +228,9 @@ void TWSocketServer::acceptConnection(net::SocketHandle fd, const net::IpEndpoin
         client->Close();
         return;
     }
-    if (keepAlive_) {
-        if (const int refused = client->SetKeepAlive(keepAliveTimes_))
+    // A session the user never asked keep-alives for is left as the system made it.
+    if (keepAlive_.on()) {
+        if (const int refused = client->SetKeepAlive(keepAlive_.wanted()))
             reportKeepAliveRefused(refused);
     }
     if (OnClientConnect)

@@ -2,6 +2,7 @@
 // The listening TCP server: accepts any number of connections into session objects, greets
 // each with a banner and reports sessions' ends through posted disconnect notifications.
 #include "base/Exceptions.h"
+#include "net/KeepAliveChoice.h"
 #include "net/OrderedOwnerList.h"
 #include "net/SocketState.h"
 #include "net/SocketWatch.h"
@@ -54,7 +55,7 @@ public:
     // OnClientDisconnect with the error 10060 (the session's EndError()). Times the system refuses
     // go to OnBgException, once per change or accept; the sessions and listening go on.
     void SetSessionKeepAlive(bool on);
-    bool SessionKeepAlive() const { return keepAlive_; }
+    bool SessionKeepAlive() const { return keepAlive_.on(); }
     void SetSessionKeepAliveTimes(const net::KeepAliveTimes& times);
 
     TSocketState State() const { return state_; }
@@ -91,15 +92,13 @@ private:
     void onBackgroundFailure(const Exception& e) noexcept override;
     void setSetting(std::string& setting, std::string_view value, const char* name);
     void closeListeningSocket();
-    std::optional<net::KeepAliveTimes> keepAliveWanted() const;
     void applyKeepAliveToSessions();
     void reportKeepAliveRefused(int code);
 
     std::string proto_ = "tcp";
     std::string port_;
     std::string addr_;
-    bool keepAlive_ = false;
-    net::KeepAliveTimes keepAliveTimes_ = net::kBoardKeepAlive;
+    net::KeepAliveChoice keepAlive_;
     net::SocketHandle fd_ = net::kNoSocket;
     std::uint16_t listeningPort_ = 0;
     TSocketState state_ = wsClosed;
