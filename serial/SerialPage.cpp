@@ -28,7 +28,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kModemPoll = 150ms;
 constexpr auto kLook = 1000ms;
-constexpr auto kCountersShown = 250ms;
 constexpr std::size_t kReadChunk = 16384;
 
 std::string settingWhat(SerialPage::Setting setting, const PortSettings& s)
@@ -59,6 +58,7 @@ SerialPage::SerialPage(const Controls& controls, const Environment& environment)
     : c_(controls), environment_(environment),
       channel_(*controls.pane),
       forwarding_(std::make_unique<base::ForwardingScheduler>(environment.scheduler)),
+      countersShown_(*forwarding_, [this] { showCounters(); }),
       resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
       boxes_(std::make_unique<PortBoxes>(controls.boxes)),
       typing_(std::make_unique<PaneTyping>(
@@ -224,7 +224,7 @@ void SerialPage::readAll(SerialDevice* device)
     char room[kReadChunk];
     while (const std::size_t got = channel_.read(room, sizeof room))
         showReceived({room, got});
-    countersChanged();
+    countersShown_.changed();
 }
 
 void SerialPage::showReceived(std::string_view bytes)
@@ -238,19 +238,7 @@ void SerialPage::taken(SerialDevice* device, std::uint64_t)
         return;
     if (sendField_ != nullptr)
         sendField_->dataTaken();
-    countersChanged();
-}
-
-void SerialPage::countersChanged()
-{
-    // The label follows a few times a second, whatever the bytes' rate.
-    if (countersDue_)
-        return;
-    countersDue_ = true;
-    later(kCountersShown, [this] {
-        countersDue_ = false;
-        showCounters();
-    }, false);
+    countersShown_.changed();
 }
 
 void SerialPage::showCounters()

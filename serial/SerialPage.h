@@ -8,6 +8,7 @@
 #include "serial/PortBoxes.h"
 #include "serial/PortCatalog.h"
 #include "serial/PortSettings.h"
+#include "base/PacedRefresh.h"
 #include "base/Scheduler.h"
 #include "serial/SerialChannel.h"
 #include "serial/SerialChoices.h"
@@ -122,7 +123,6 @@ private:
     void pollModemLines();
     void noModemLines(const std::string& why);
     void showModemStatus(const std::optional<ModemStatus>& status);
-    void countersChanged();
     void showCounters();
     void tick();
     void ensureTicking();
@@ -145,7 +145,6 @@ private:
     PortSettings applied_;
     std::uint64_t generation_ = 0;
     bool modemLinesMissing_ = false;
-    bool countersDue_ = false;
     bool ticking_ = false;
     int resetMs_ = 100;
     int breakMs_ = 250;
@@ -153,6 +152,8 @@ private:
     // What the scheduler runs later finds whether the page still stands.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<base::Scheduler> forwarding_;
+    // The counters' label follows a few times a second, whatever the bytes' rate.
+    base::PacedRefresh countersShown_;
     std::unique_ptr<LinePulse> resetPulse_;
     std::unique_ptr<LinePulse> breakPulse_;
     std::unique_ptr<PortBoxes> boxes_;
