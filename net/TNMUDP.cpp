@@ -84,6 +84,8 @@ void TNMUDP::reopen(int port)
     if (pendingLookup_)
         pendingLookup_->cancel();
     closeSocket();
+    counts_ = {};
+    counted();
 
     if (wakeup_ < 0) {
         int error = 0;
@@ -219,6 +221,9 @@ void TNMUDP::deliverQueued()
             // Kept apart from the batch, so that it stays readable after the notification too.
             current_.assign(delivering_.payload(e));
             fromIp_.assign(net::shownAddress(e.from.address).view());
+            ++counts_.datagramsReceived;
+            counts_.bytesReceived += current_.size();
+            counted();
             if (OnDataReceived)
                 OnDataReceived(*this, static_cast<int>(current_.size()), fromIp_, e.from.port);
         }
@@ -266,7 +271,19 @@ int TNMUDP::SendTo(const net::IpEndpoint& to, std::string_view bytes)
     const net::SocketHandle fd = socketFor(to.address);
     if (fd == net::kNoSocket)
         return fd_ == net::kNoSocket ? net::kNotSocket : ipv6Failure_;
-    return net::sendDatagram(fd, bytes.data(), bytes.size(), to).error;
+    const int error = net::sendDatagram(fd, bytes.data(), bytes.size(), to).error;
+    if (error == 0) {
+        ++counts_.datagramsSent;
+        counts_.bytesSent += bytes.size();
+        counted();
+    }
+    return error;
+}
+
+void TNMUDP::counted()
+{
+    if (OnCounted && !destroying_)
+        OnCounted(*this);
 }
 
 void TNMUDP::SendBuffer(const char* buffer, int length)

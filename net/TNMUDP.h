@@ -26,6 +26,7 @@ class TNMUDP : public QObject, private net::SocketEvents {
 public:
     using TOnReceive = std::function<void(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port)>;
     using TOnDropped = std::function<void(TNMUDP& sender, std::uint64_t count)>;
+    using TNotifyEvent = std::function<void(TNMUDP& sender)>;
 
     // The largest payload of an IPv4 datagram (65535 less the IP and UDP headers).
     static constexpr int kMaxDatagram = 65507;
@@ -74,6 +75,20 @@ public:
     // One datagram of those bytes to that endpoint: 0, or the socket error code; raises nothing.
     int SendTo(const net::IpEndpoint& to, std::string_view bytes);
 
+    // Since the socket was last set up (a bind, also one that failed): the datagrams handed to
+    // OnDataReceived and their bytes, and the datagrams the system took to send and theirs.
+    struct Counts {
+        std::uint64_t datagramsReceived = 0;
+        std::uint64_t bytesReceived = 0;
+        std::uint64_t datagramsSent = 0;
+        std::uint64_t bytesSent = 0;
+        bool operator==(const Counts&) const = default;
+    };
+    const Counts& Counted() const { return counts_; }
+    // The counts have changed (also to nothing, at a new bind): told at every datagram, so that a
+    // view of them paces itself.
+    TNotifyEvent OnCounted;
+
     TOnReceive OnDataReceived;
     // Datagrams were lost, that many since the last report, before the next one reported.
     TOnDropped OnDataDropped;
@@ -94,6 +109,7 @@ private:
     void onBackgroundFailure(const Exception& e) noexcept override;
     void deliverQueued();
     bool deliveryPending() const;
+    void counted();
     // The address to send to; nothing when the send is to be dropped without a report.
     std::optional<net::IpAddress> remoteAddress(const std::string& host);
 
@@ -115,6 +131,7 @@ private:
     unsigned socketGeneration_ = 0;
     std::string current_;
     std::string fromIp_;
+    Counts counts_;
     net::HostLookupWait* pendingLookup_ = nullptr;
     net::HostLookupWait::Resolver resolver_;
     std::chrono::milliseconds lookupTimeLimit_ = kLookupTimeLimit;

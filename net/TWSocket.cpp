@@ -120,7 +120,7 @@ void TWSocket::connectWith(const net::NameLookups& lookups)
     // Bytes queued for an earlier connection never go out on this one.
     sendQueue_.clear();
     waitingForRoom_ = false;
-    handed_ = written_ = 0;
+    handed_ = written_ = receivedBytes_ = 0;
     atEnd_ = {};
     ++connection_;
     closedNotified_ = false;
@@ -353,7 +353,10 @@ std::size_t TWSocket::Receive(char* buffer, std::size_t size)
         return 0;
     const net::SysResult got = net::receiveSome(fd_, buffer, size);
     // A failed read gives nothing; a lost connection is reported by the close that follows.
-    return got.ok() ? static_cast<std::size_t>(got.value) : 0;
+    if (!got.ok())
+        return 0;
+    receivedBytes_ += static_cast<std::uint64_t>(got.value);
+    return static_cast<std::size_t>(got.value);
 }
 
 void TWSocket::SendStr(std::string_view data)

@@ -72,6 +72,10 @@ public:
     // How far the bytes given to SendStr on this connection have got; once it has ended, as far
     // as they had got at its end.
     net::Delivery Delivered() const;
+    // Of the connection last asked for, from 0 at each Connect: the bytes its reads returned (also
+    // through Receive), and the bytes the system took to send; kept once it has ended.
+    std::uint64_t BytesReceived() const { return receivedBytes_; }
+    std::uint64_t BytesSent() const { return written_; }
     // The system's socket while there is one (its options can be asked of the system).
     net::SocketHandle Handle() const { return fd_; }
     // Everything readable at this moment, taken in one read.
@@ -152,6 +156,7 @@ private:
     // got when it ended.
     std::uint64_t handed_ = 0;
     std::uint64_t written_ = 0;
+    std::uint64_t receivedBytes_ = 0;
     net::Delivery atEnd_;
     std::string received_;
     // Counts connections, so that work begun for one connection stops once another has begun.

@@ -243,6 +243,7 @@ void TWSocketClient::readArrival(bool& closedByPeer)
         }
         const std::string_view bytes(buffer, static_cast<std::size_t>(r.value));
         total += bytes.size();
+        received_ += bytes.size();
         if (owner_ != nullptr)
             owner_->sessionReceived(*this, bytes);
         if (LineMode) {

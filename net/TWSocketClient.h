@@ -83,6 +83,8 @@ public:
     std::size_t SendQueueBytes() const { return sendQueue_.size(); }
     std::uint64_t BytesHanded() const { return handed_; }
     std::uint64_t BytesWritten() const { return written_; }
+    // Bytes read from the connection, as they came, before any line framing.
+    std::uint64_t BytesReceived() const { return received_; }
     // How far the bytes given to this session have got; once it has closed, as far as they had
     // got when it closed.
     net::Delivery Delivered() const;
@@ -151,6 +153,7 @@ private:
     // Bytes given to send, and those the system took; how far they had got when the session closed.
     std::uint64_t handed_ = 0;
     std::uint64_t written_ = 0;
+    std::uint64_t received_ = 0;
     std::uint64_t reachedAtEnd_ = 0;
     bool acknowledgedAtEnd_ = false;
     bool waitingForRoom_ = false;
