@@ -26,6 +26,7 @@
 #include "settings/PaneChoices.h"
 #include "settings/TcpPageFields.h"
 #include "udp/UdpChannel.h"
+#include "udp/UdpCounters.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -86,6 +87,7 @@ TTcpSrvForm::TTcpSrvForm(QWidget* parent)
     preparePanes();
     prepareSendFields();
     prepareClients();
+    udpCounters_ = std::make_unique<udp::UdpCounters>(*lblUdpCounters, *NMUDP, *forwardingTimers_);
     prepareSerialPage();
     prepareAnswersMenu();
     prepareServerOptions();
@@ -109,6 +111,7 @@ TTcpSrvForm::~TTcpSrvForm()
     serialPage_.reset();
     client1_.reset();
     client2_.reset();
+    udpCounters_.reset();
     serverChannel_.reset();
     delete sessionPicker_;
     sessionPicker_ = nullptr;
@@ -225,6 +228,7 @@ void TTcpSrvForm::detachHandlers()
     }
     NMUDP->OnDataReceived = nullptr;
     NMUDP->OnDataDropped = nullptr;
+    NMUDP->OnCounted = nullptr;
 }
 
 void TTcpSrvForm::wireHandlers()
@@ -268,6 +272,7 @@ void TTcpSrvForm::wireHandlers()
         NMUDPDataReceived(s, n, ip, port);
     };
     NMUDP->OnDataDropped = [this](TNMUDP& s, std::uint64_t count) { NMUDPDataDropped(s, count); };
+    NMUDP->OnCounted = [this](TNMUDP& s) { NMUDPCounted(s); };
 }
 
 void TTcpSrvForm::AppendPaneLine(std::string_view text, panes::LogPane* pane)

@@ -53,6 +53,7 @@ class SessionPicker;
 }
 namespace udp {
 class UdpChannel;
+class UdpCounters;
 }
 namespace base {
 class Scheduler;
@@ -235,6 +236,7 @@ public:
     void btSendClick();
     void NMUDPDataReceived(TNMUDP& sender, int NumberBytes, const std::string& FromIP, int Port);
     void NMUDPDataDropped(TNMUDP& sender, std::uint64_t count);
+    void NMUDPCounted(TNMUDP& sender);
 
     // The serial port (serial/).
     void chkOpenClick();
@@ -281,6 +283,7 @@ private:
     std::unique_ptr<sending::SendChannel> client1Channel_;
     std::unique_ptr<sending::SendChannel> client2Channel_;
     std::unique_ptr<udp::UdpChannel> udpChannel_;
+    std::unique_ptr<udp::UdpCounters> udpCounters_;
     std::unique_ptr<server::SessionChannel> serverChannel_;
     server::SessionPicker* sessionPicker_ = nullptr;
     std::unique_ptr<serial::SerialPage> serialPage_;

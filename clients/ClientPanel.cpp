@@ -14,7 +14,8 @@
 namespace clients {
 
 ClientPanel::ClientPanel(const Controls& controls, std::string name)
-    : controls_(controls), name_(std::move(name)), reconnector_(*controls.timers, [this] { tryAgain(); })
+    : controls_(controls), name_(std::move(name)), reconnector_(*controls.timers, [this] { tryAgain(); }),
+      counters_(*controls.counters, *controls.socket, *controls.timers, name_)
 {
     makeClientOptionsMenu(*controls_.options,
                           {[this] { return reconnector_.interval(); }, [this](int seconds) { chooseReconnect(seconds); },
@@ -91,6 +92,7 @@ void ClientPanel::sessionConnected(std::uint16_t error)
         reconnector_.stop();
         lookup_.cancel();
         log(name_ + " connected");
+        counters_.connected();
         return;
     }
     // The tries of a round fail in silence: the pane said once that they go on.
@@ -115,6 +117,7 @@ void ClientPanel::sessionClosed(std::uint16_t error)
         logFailure(net::socketErrorReason(error));
     // A repeat or a file send ends with the connection, saying so in the pane.
     controls_.sender->connectionEnded();
+    counters_.closed();
     // The end a try makes of what was left before it connects again.
     if (trying_)
         return;

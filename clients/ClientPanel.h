@@ -2,6 +2,7 @@
 // One "Client N" group of the "TCP" page: its fields, check box, pane and socket, and what each
 // of their events does. Client 1 and Client 2 are two of these over different controls, made
 // with the window.
+#include "clients/ClientCounters.h"
 #include "clients/Reconnector.h"
 #include "net/HostLookupLater.h"
 #include "settings/ConnectionChoices.h"
@@ -82,6 +83,7 @@ private:
     // Inside a try: its failures and its clean-up are the round's, not the user's.
     bool trying_ = false;
     bool tryFailed_ = false;
+    ClientCounters counters_;
 };
 
 }  // namespace clients

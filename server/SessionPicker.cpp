@@ -1,21 +1,46 @@
 #include "server/SessionPicker.h"
 
+#include "base/CountText.h"
 #include "net/TWSocketServer.h"
 #include "server/LocalDateTime.h"
 #include "server/PeerText.h"
 #include "server/TTcpSrvClient.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QSignalBlocker>
 
 namespace server {
+namespace {
+
+QString latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString countsOf(const TWSocketClient& session)
+{
+    return latin1(base::receivedAndSentText(session.BytesReceived(), session.BytesWritten()) + " since it connected");
+}
+
+}  // namespace
 
 SessionPicker::SessionPicker(QComboBox& box, TWSocketServer& server, QObject* parent)
-    : QAbstractListModel(parent), box_(box), server_(server)
+    : QAbstractListModel(parent), box_(box), server_(server), hint_(box.toolTip())
 {
     box_.setModel(this);
     box_.setCurrentIndex(0);
     connect(&box_, &QComboBox::activated, this, [this](int row) { choose(row); });
+    box_.installEventFilter(this);
+}
+
+bool SessionPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box shows its tool tip as it would, its hint followed by the chosen session's counts
+    // as they stand when the tip is asked for.
+    if (watched == &box_ && event->type() == QEvent::ToolTip)
+        box_.setToolTip(session_ != nullptr ? hint_ + QLatin1Char('\n') + countsOf(*session_) : hint_);
+    return QAbstractListModel::eventFilter(watched, event);
 }
 
 void SessionPicker::added(TWSocketClient&)
@@ -53,18 +78,20 @@ int SessionPicker::rowCount(const QModelIndex& parent) const
 
 QVariant SessionPicker::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || index.row() < 0 || index.row() >= rowCount())
         return {};
-    if (index.row() == 0)
-        return tr("All sessions");
-    if (index.row() == noneRow())
-        return tr("(no session chosen)");
+    if (index.row() == 0 || index.row() == noneRow()) {
+        if (role != Qt::DisplayRole)
+            return {};
+        return index.row() == 0 ? tr("All sessions") : tr("(no session chosen)");
+    }
     const auto* session = static_cast<const TTcpSrvClient*>(rows_[static_cast<std::size_t>(index.row() - 1)]);
     if (session == nullptr)
         return {};
-    const std::string text = peerText(session->PeerAddr(), session->PeerPort()) + ", since " +
-                             localDateTimeText(session->ConnectedAt);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (role == Qt::ToolTipRole)
+        return countsOf(*session);
+    return latin1(peerText(session->PeerAddr(), session->PeerPort()) + ", since " +
+                  localDateTimeText(session->ConnectedAt));
 }
 
 void SessionPicker::scheduleRefresh()

@@ -6,6 +6,8 @@
 // What is chosen is the session, not its row: when that session goes, nothing is chosen any more,
 // so that nothing meant for it goes to anyone else; the list then ends with a row of its own that
 // says so and is the one chosen, so that the open list never shows "All sessions" as chosen.
+// A session's counts of bytes each way are its entry's tool tip, and while one session is chosen
+// the closed box's own, worked out when the tip is asked for, so that counting costs no refresh.
 #include "server/SessionChannel.h"
 
 #include <QAbstractListModel>
@@ -37,6 +39,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleRefresh();
     void refresh();
@@ -55,6 +60,8 @@ private:
     bool all_ = true;
     TWSocketClient* session_ = nullptr;
     std::string gone_;
+    // What the box's tool tip says of it, before any session's counts.
+    QString hint_;
 };
 
 }  // namespace server

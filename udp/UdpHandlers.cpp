@@ -7,6 +7,7 @@
 #include "sending/SendField.h"
 #include "text/FieldText.h"
 #include "udp/DatagramLine.h"
+#include "udp/UdpCounters.h"
 #include "udp/UdpPortText.h"
 #include "udp/UnboundPortMessage.h"
 
@@ -46,4 +47,9 @@ void TTcpSrvForm::NMUDPDataReceived(TNMUDP& sender, int, const std::string& From
 void TTcpSrvForm::NMUDPDataDropped(TNMUDP&, std::uint64_t count)
 {
     mUDP->appendBounded(udp::droppedDatagramsLine(count));
+}
+
+void TTcpSrvForm::NMUDPCounted(TNMUDP&)
+{
+    udpCounters_->changed();
 }
