@@ -49,4 +49,9 @@ std::string shortByteCount(std::uint64_t bytes)
     return text + ' ' + kUnits[unit];
 }
 
+std::string shortInOutText(std::uint64_t received, std::uint64_t sent)
+{
+    return "In " + shortByteCount(received) + ", out " + shortByteCount(sent);
+}
+
 }  // namespace base

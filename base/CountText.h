@@ -22,4 +22,7 @@ std::string receivedAndSentText(std::uint64_t received, std::uint64_t sent);
 // "1.00 kB", "12.3 kB", "999 kB", "1.00 MB", ... up to "18.4 EB".
 std::string shortByteCount(std::uint64_t bytes);
 
+// Both ways of a connection in a narrow label: "In 12.3 kB, out 456 B".
+std::string shortInOutText(std::uint64_t received, std::uint64_t sent);
+
 }  // namespace base

@@ -53,7 +53,7 @@ void ClientCounters::show(std::uint64_t received, std::uint64_t sent, bool open)
 {
     shownReceived_ = received;
     shownSent_ = sent;
-    label_.setText(latin1("In " + base::shortByteCount(received) + ", out " + base::shortByteCount(sent)));
+    label_.setText(latin1(base::shortInOutText(received, sent)));
     label_.setToolTip(latin1(base::receivedAndSentText(received, sent) +
                              (open ? " since " + name_ + " connected" : " on " + name_ + "'s last connection")));
 }

@@ -36,6 +36,7 @@ TEST(CountOf, TheNounIsSingularForOneAlone)
     EXPECT_EQ(base::countOf(12345, "byte"), "12,345 bytes");
     EXPECT_EQ(base::receivedAndSentText(12345, 456), "12,345 bytes received and 456 sent");
     EXPECT_EQ(base::receivedAndSentText(1, 1000), "1 byte received and 1,000 sent");
+    EXPECT_EQ(base::shortInOutText(12345, 456), "In 12.3 kB, out 456 B");
 }
 
 class ShortByteCount : public testing::TestWithParam<Case> {};
