@@ -85,7 +85,6 @@ void TNMUDP::reopen(int port)
         pendingLookup_->cancel();
     closeSocket();
     counts_ = {};
-    counted();
 
     if (wakeup_ < 0) {
         int error = 0;

@@ -85,8 +85,8 @@ public:
         bool operator==(const Counts&) const = default;
     };
     const Counts& Counted() const { return counts_; }
-    // The counts have changed (also to nothing, at a new bind): told at every datagram, so that a
-    // view of them paces itself.
+    // A datagram was counted, either way: told at every one, so that a view of them paces itself.
+    // Not told of the counts' new start at a bind, which the one who asked for it knows of.
     TNotifyEvent OnCounted;
 
     TOnReceive OnDataReceived;

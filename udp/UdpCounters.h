@@ -16,12 +16,12 @@ class UdpCounters {
 public:
     UdpCounters(QLabel& label, const TNMUDP& endpoint, base::Scheduler& timers);
 
-    // A count has changed, or the port was set up anew.
+    // A count has changed.
     void changed() { paced_.changed(); }
-
-private:
+    // The port was set up anew (also where that failed): the counts from nothing, at once.
     void show();
 
+private:
     QLabel& label_;
     const TNMUDP& endpoint_;
     base::PacedRefresh paced_;

@@ -15,6 +15,11 @@
 
 void TTcpSrvForm::Button3Click()
 {
+    // The counts start again at every set-up, one that fails or raises too.
+    struct ShowCounts {
+        udp::UdpCounters& counters;
+        ~ShowCounts() { counters.show(); }
+    } showCounts{*udpCounters_};
     NMUDP->SetLocalPort(udp::udpPortValue(text::fieldBytes(txtUDPportC)));
     NMUDP->RemoteHost = text::fieldBytes(txtUDPIP);
     NMUDP->RemotePort = udp::udpPortValue(text::fieldBytes(txtUDPport));
