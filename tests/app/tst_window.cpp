@@ -80,7 +80,7 @@ const Control kLayout[] = {
     {"Button3", "TabSheet2", {408, 24, 75, 57}, "Setup UDP", nullptr},
     {"udpsend", "TabSheet2", {24, 112, 169, 21}, "Hello", "Enter text to send via UDP"},
     {"btSend", "TabSheet2", {208, 112, 75, 25}, "Send", "Press to send text"},
-    {"lblUdpCounters", "TabSheet2", {24, 142, 481, 13}, "", nullptr},
+    {"lblUdpCounters", "TabSheet2", {24, 142, 481, 13}, "Received 0 datagrams (0 bytes), sent 0 datagrams (0 bytes)", nullptr},
     {"mUDP", "TabSheet2", {24, 160, 481, 353}, "", "Received UDP data"},
 };
 
