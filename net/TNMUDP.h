@@ -82,7 +82,6 @@ public:
         std::uint64_t bytesReceived = 0;
         std::uint64_t datagramsSent = 0;
         std::uint64_t bytesSent = 0;
-        bool operator==(const Counts&) const = default;
     };
     const Counts& Counted() const { return counts_; }
     // A datagram was counted, either way: told at every one, so that a view of them paces itself.
