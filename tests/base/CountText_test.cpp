@@ -49,7 +49,7 @@ TEST_P(ShortByteCount, ThreeFiguresCutWithTheirUnit)
 INSTANTIATE_TEST_SUITE_P(Bytes, ShortByteCount,
                          testing::Values(Case{0, "0 B"}, Case{1, "1 B"}, Case{999, "999 B"}, Case{1000, "1.00 kB"},
                                          Case{1009, "1.00 kB"}, Case{1010, "1.01 kB"}, Case{1050, "1.05 kB"},
-                                         Case{1999, "1.99 kB"}, Case{9999, "9.99 kB"}, Case{10000, "10.0 kB"},
+                                         Case{1999, "1.99 kB"}, Case{9999, "9.99 kB"}, Case{10000, "10.0 kB"}, Case{10099, "10.0 kB"}, Case{10990, "10.9 kB"},
                                          Case{12345, "12.3 kB"}, Case{99999, "99.9 kB"}, Case{100000, "100 kB"},
                                          Case{999999, "999 kB"}, Case{1000000, "1.00 MB"}, Case{45678901, "45.6 MB"},
                                          Case{999999999, "999 MB"}, Case{1000000000, "1.00 GB"},
