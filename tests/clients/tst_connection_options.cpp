@@ -254,6 +254,21 @@ private slots:
         }
     }
 
+    void aTickAfterAnUntickStartsAfresh()
+    {
+        connect1(1);
+        peer->closeNow();
+        const QString ended = "Client 1 connected\n\n" + reconnecting(1);
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), ended, kWait);
+        form->chkC1->setChecked(false);
+        // Ticked again, to a port that refuses: the user's own attempt, which says why as any
+        // first attempt does, and then a round of its own.
+        testsupport::RefusingPort refusing;
+        form->txtPortC1->setText(QString::number(refusing.port()));
+        form->chkC1->setChecked(true);
+        QTRY_COMPARE_WITH_TIMEOUT(pane1(), ended + "Client 1 error\nconnection refused (10061)\n" + reconnecting(1), kWait);
+    }
+
     void aNewIntervalDuringTheTriesIsSaidAndKept()
     {
         connect1(1);
