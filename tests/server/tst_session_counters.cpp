@@ -52,7 +52,7 @@ private slots:
         for (const std::string& piece : pieces) {
             QVERIFY(first.send(piece));
             firstSent += piece.size();
-            QTest::qWait(0);
+            QCoreApplication::processEvents();
         }
         QCOMPARE(first.receive(kProbeReply.size()), kProbeReply);
         const std::uint64_t firstReceived = kBanner.size() + kProbeReply.size();
