@@ -2,20 +2,13 @@
 
 #include "base/CountText.h"
 #include "net/TWSocket.h"
+#include "text/FieldText.h"
 
 #include <QLabel>
 
 #include <utility>
 
 namespace clients {
-namespace {
-
-QString latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 ClientCounters::ClientCounters(QLabel& label, const TWSocket& socket, base::Scheduler& timers, std::string name)
     : label_(label), socket_(socket), name_(std::move(name)), paced_(timers, [this] { refresh(); })
@@ -53,8 +46,8 @@ void ClientCounters::show(std::uint64_t received, std::uint64_t sent, bool open)
 {
     shownReceived_ = received;
     shownSent_ = sent;
-    label_.setText(latin1(base::shortInOutText(received, sent)));
-    label_.setToolTip(latin1(base::receivedAndSentText(received, sent) +
+    label_.setText(text::fromBytes(base::shortInOutText(received, sent)));
+    label_.setToolTip(text::fromBytes(base::receivedAndSentText(received, sent) +
                              (open ? " since " + name_ + " connected" : " on " + name_ + "'s last connection")));
 }
 

@@ -5,6 +5,7 @@
 #include "server/LocalDateTime.h"
 #include "server/PeerText.h"
 #include "server/TTcpSrvClient.h"
+#include "text/FieldText.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -13,14 +14,9 @@
 namespace server {
 namespace {
 
-QString latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString countsOf(const TWSocketClient& session)
 {
-    return latin1(base::receivedAndSentText(session.BytesReceived(), session.BytesWritten()) + " since it connected");
+    return text::fromBytes(base::receivedAndSentText(session.BytesReceived(), session.BytesWritten()) + " since it connected");
 }
 
 }  // namespace
@@ -90,7 +86,7 @@ QVariant SessionPicker::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::ToolTipRole)
         return countsOf(*session);
-    return latin1(peerText(session->PeerAddr(), session->PeerPort()) + ", since " +
+    return text::fromBytes(peerText(session->PeerAddr(), session->PeerPort()) + ", since " +
                   localDateTimeText(session->ConnectedAt));
 }
 

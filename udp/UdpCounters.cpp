@@ -2,6 +2,7 @@
 
 #include "base/CountText.h"
 #include "net/TNMUDP.h"
+#include "text/FieldText.h"
 
 #include <QLabel>
 
@@ -21,7 +22,7 @@ void UdpCounters::show()
     const std::string text = "Received " + base::countOf(c.datagramsReceived, "datagram") + " (" +
                              base::countOf(c.bytesReceived, "byte") + "), sent " +
                              base::countOf(c.datagramsSent, "datagram") + " (" + base::countOf(c.bytesSent, "byte") + ")";
-    label_.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    label_.setText(text::fromBytes(text));
 }
 
 }  // namespace udp
