@@ -23,7 +23,7 @@ void TTcpSrvForm::prepareSerialPage()
         SerialPage::Controls{TabSheet3, {cmbSerialPort, cmbBaud, cmbDataBits, cmbParity, cmbStopBits, cmbFlow}, chkOpen,
                              chkDtr, chkRts, chkReopen, btResetPulse, btSendBreak, lblModemStatus, lblSerialCounters,
                              mSerial, txtSendSerial},
-        SerialPage::Environment{&MakeSerialDevice, SerialPorts.get(), &Timers});
+        SerialPage::Environment{&MakeSerialDevice, SerialPorts.get(), forwardingTimers_.get()});
 
     // A console's Enter is CR.
     serialSendField = new sending::SendField(txtSendSerial, sending::SendField::Kind::Stream, serialPage_->channel(), this);

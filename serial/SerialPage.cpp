@@ -1,6 +1,5 @@
 #include "serial/SerialPage.h"
 
-#include "base/ForwardingScheduler.h"
 #include "base/Guarded.h"
 #include "panes/LogPane.h"
 #include "sending/SendField.h"
@@ -57,9 +56,9 @@ QString modemText(const std::optional<ModemStatus>& status)
 SerialPage::SerialPage(const Controls& controls, const Environment& environment)
     : c_(controls), environment_(environment),
       channel_(*controls.pane),
-      forwarding_(std::make_unique<base::ForwardingScheduler>(environment.scheduler)),
-      countersShown_(*forwarding_, [this] { showCounters(); }),
-      resetPulse_(std::make_unique<LinePulse>(*forwarding_)), breakPulse_(std::make_unique<LinePulse>(*forwarding_)),
+      countersShown_(*environment.scheduler, [this] { showCounters(); }),
+      resetPulse_(std::make_unique<LinePulse>(*environment.scheduler)),
+      breakPulse_(std::make_unique<LinePulse>(*environment.scheduler)),
       boxes_(std::make_unique<PortBoxes>(controls.boxes)),
       typing_(std::make_unique<PaneTyping>(
           *controls.pane, PaneTyping::Hooks{[this](std::string_view bytes) { return sendTyped(bytes); },

@@ -3,13 +3,13 @@
 // its pane, the line switches, a reset pulse and a break, the modem lines, counts of the bytes
 // each way, keys typed in the pane sent straight to the board, and a device that went away
 // opened again when it returns. The window's handlers hand their events to it.
+#include "base/PacedRefresh.h"
+#include "base/Scheduler.h"
 #include "serial/KeyBytes.h"
 #include "serial/LinePulse.h"
 #include "serial/PortBoxes.h"
 #include "serial/PortCatalog.h"
 #include "serial/PortSettings.h"
-#include "base/PacedRefresh.h"
-#include "base/Scheduler.h"
 #include "serial/SerialChannel.h"
 #include "serial/SerialChoices.h"
 #include "serial/SerialDevice.h"
@@ -68,10 +68,11 @@ public:
         QLineEdit* sendText;
     };
     // What the window holds for the page, read at each use: tests set their own before they open.
+    // The scheduler is the window's, which follows whatever clock the window holds.
     struct Environment {
         const DeviceFactory* makeDevice;
         const PortLookup* ports;
-        const std::shared_ptr<base::Scheduler>* scheduler;
+        base::Scheduler* scheduler;
     };
     enum class Setting { Baud, DataBits, Parity, StopBits, Flow };
 
@@ -105,7 +106,7 @@ public:
 private:
     enum class State { Closed, Open, Waiting };
 
-    base::Scheduler& scheduler() const { return **environment_.scheduler; }
+    base::Scheduler& scheduler() const { return *environment_.scheduler; }
     // Runs `due` after `delay` if the page still stands and `generation` is still the port's.
     void later(std::chrono::milliseconds delay, std::function<void()> due, bool forThisPort = true);
     bool openDevice(const std::string& path, const PortSettings& settings, std::string& why);
@@ -151,7 +152,6 @@ private:
     bool used_ = false;
     // What the scheduler runs later finds whether the page still stands.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::unique_ptr<base::Scheduler> forwarding_;
     // The counters' label follows a few times a second, whatever the bytes' rate.
     base::PacedRefresh countersShown_;
     std::unique_ptr<LinePulse> resetPulse_;
