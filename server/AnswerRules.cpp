@@ -1,5 +1,6 @@
 #include "server/AnswerRules.h"
 
+#include "base/CountText.h"
 #include "base/NamedValues.h"
 #include "sending/KeptHistoryText.h"
 #include "settings/IniDocument.h"
@@ -27,15 +28,6 @@ bool matches(LineMatch when, std::string_view line, std::string_view match)
     return false;
 }
 
-// 2600 as "2,600".
-std::string groupedCount(std::size_t count)
-{
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
 }  // namespace
 
 std::optional<sending::EncodeError> unkeptTextError(std::string_view text)
@@ -54,9 +46,9 @@ std::optional<sending::EncodeError> unkeptTextError(std::string_view text)
             firstUnkept = i;
     }
     return sending::EncodeError{firstUnkept + 1, firstUnkept,
-                                "Too long to keep: " + groupedCount(written) + " bytes" +
+                                "Too long to keep: " + base::groupedCount(written) + " bytes" +
                                     (asItStands ? "" : " as written with escapes") + ", at most " +
-                                    groupedCount(settings::kMaxReadValueBytes)};
+                                    base::groupedCount(settings::kMaxReadValueBytes)};
 }
 
 std::string answerModeLine(AnswerMode mode, std::size_t rules)
