@@ -172,6 +172,7 @@ int restoreKeepAlive(SocketHandle socket, const KeepAliveSetting& setting)
     const int set = putKeepAliveTimes(socket, setting.times);
     return set != 0 ? set : setKeepAlive(socket, setting.on);
 }
+
 int setBroadcast(SocketHandle socket, bool on) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
 // Windows makes IPv6 sockets for IPv6 alone unless told otherwise, so it is always said.
 int setIpv6Only(SocketHandle socket, bool on) { return setIntOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, on ? 1 : 0); }
